@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Checks the hardening of a built .exe: ASLR with relocations, DEP, no section
 # both writable and executable, only Windows system DLLs imported, the expected
-# PE kind, and the common-controls manifest. Prints a table; fails on any miss.
+# PE kind, the manifest (common controls 6, supported systems, GDI scaling) and
+# no link time stamp. Prints a table; fails on any miss.
 set -uo pipefail
 exe=$1
 arch=${2:-i686}
@@ -28,6 +29,12 @@ system='^(KERNEL32|USER32|GDI32|COMCTL32|ole32|OLE32|msvcrt|ADVAPI32)\.(dll|DLL)
 imports=$(sed -n 's/^\s*DLL Name: //p' <<<"$headers")
 check "imports only system DLLs ($(echo $imports | tr ' ' ','))" bash -c '! grep -vqE "$1" <<<"$2"' _ "$system" "$imports"
 check "common-controls 6 manifest" grep -qa 'Microsoft.Windows.Common-Controls' "$exe"
+# Vista, 7, 8, 8.1, 10 and 11: without these, newer Windows runs the program in an older one's manner.
+supported_os=(e2011457-1546-43c5-a5fe-008deee3d3f0 35138b9a-5d96-4fbd-8e2d-a2440225f93a
+  4a2f28e3-53b9-4441-ba9c-d69d4a4a6e38 1f676c76-80e1-4239-95bb-83d0f6d0da78 8e0f7a12-bfb3-4fe8-b9a5-48fd50a15a9a)
+check "manifest: supportedOS Vista to 10/11" bash -c 'for id in "${@:2}"; do grep -qa "<supportedOS Id=\"{$id}\"/>" "$1" || exit 1; done' _ "$exe" "${supported_os[@]}"
+check "manifest: gdiScaling" grep -qa '<gdiScaling xmlns="http://schemas.microsoft.com/SMI/2017/WindowsSettings">true</gdiScaling>' "$exe"
+check "no link time stamp in the PE header" grep -qE '^Time/Date\s+Thu Jan  1 00:00:00 1970' <<<"$headers"
 check "static C++ runtime (no libstdc++/libgcc/winpthread DLL)" bash -c '! grep -qiE "libstdc|libgcc|winpthread" <<<"$1"' _ "$imports"
 printf '%-44s %s\n' "size" "$(stat -c %s "$exe") bytes"
 exit $failed

@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
 # Installs what building and testing the calculator needs on Debian 12 (run as root).
 # Quick and silent when everything is already there.
+#   scripts/setup.sh        what building, running and testing need
+#   scripts/setup.sh vm     also the virtual machine for the 32-bit tests (scripts/test-i686-vm.sh)
 set -euo pipefail
 
 packages=(
@@ -11,6 +13,9 @@ packages=(
   gcc-mingw-w64-x86-64-posix g++-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64
   wine wine32:i386 wine64 fonts-wine xvfb xdotool x11-utils fonts-liberation
 )
+if [[ ${1:-} == vm ]]; then
+  packages+=(qemu-system-x86 debootstrap e2fsprogs)
+fi
 
 missing=()
 for p in "${packages[@]}"; do

@@ -18,20 +18,22 @@ echo "== fuzzing against the reference model (ASan + UBSan), 30 s a target"
 scripts/fuzz.sh 30
 
 # The shipped program is 32-bit. Where this machine's kernel runs no 32-bit
-# code (only 64-bit Wine works), the same sources are also built for x86_64
-# and every Wine test runs on that build; the 32-bit .exe is still built and
-# checked statically.
-windows_build() {  # arch
-  cmake -S . -B "build/win-$1" -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64.cmake -DKALK_WINDOWS_ARCH="$1" >/dev/null
-  cmake --build "build/win-$1" -j "$jobs"
-}
+# code (only 64-bit Wine works), the same sources are also built for x86_64 and
+# every Wine test runs on that build here, and the 32-bit build's Windows tests
+# run in a virtual machine whose kernel does run 32-bit code.
 arch=$(scripts/windows-arch)
 if [[ $arch != i686 ]]; then
   echo "== Windows build (i686, the shipped program): static checks"
-  windows_build i686
-  (cd build/win-i686 && ctest --output-on-failure -R '^hardening$')
+  scripts/test-i686-vm.sh --build-only
+  (cd build/win-i686 && ctest --output-on-failure -R '^(hardening|reproducible_release)$')
 fi
 echo "== Windows build ($arch) under Wine"
-windows_build "$arch"
+cmake -S . -B "build/win-$arch" -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64.cmake -DKALK_WINDOWS_ARCH="$arch" >/dev/null
+cmake --build "build/win-$arch" -j "$jobs"
 trap 'WINEPREFIX="$root/build/win-$arch/wineprefix" wineserver -k 2>/dev/null || true' EXIT
 scripts/with-display bash -c "cd build/win-$arch && ctest --output-on-failure -j $jobs"
+
+if [[ $arch != i686 ]]; then
+  echo "== Windows build (i686, the shipped program) under 32-bit Wine, in a virtual machine"
+  scripts/test-i686-vm.sh
+fi

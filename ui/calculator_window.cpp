@@ -60,6 +60,9 @@ int OpenCalculatorWindow() {
   if (!OpenToolkitWindow(CalculatorWindow, 330, 440, L"Kalkulator treningu", WS_CAPTION | WS_SYSMENU)) {
     return 1;
   }
+  // The form appears in one paint, not control by control (and is quicker to build).
+  SuspendWindowDrawing(CalculatorWindow);
   for (const FormControl& control : kForm) CreateFormControl(control);
+  ResumeWindowDrawing(CalculatorWindow);
   return 0;
 }

@@ -49,6 +49,12 @@ WindowPlacement CentreOnScreen(int outerWidth, int outerHeight, int screenWidth,
 ToolkitWindow OpenToolkitWindow(int number, int clientWidth, int clientHeight,
                                 const wchar_t* title, uint32_t style);
 
+// Holds back the drawing of window `number` while its controls are made, so that
+// the form appears in one paint instead of control by control; resuming redraws
+// the window with all its controls once. A number without a window is ignored.
+void SuspendWindowDrawing(int number);
+void ResumeWindowDrawing(int number);
+
 // Create a control of the last opened window at a client position, with its
 // text (null for none) and the default GUI font. Return null on failure.
 ToolkitControl CreateFrameControl(int id, int x, int y, int width, int height, const wchar_t* text);

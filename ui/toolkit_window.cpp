@@ -103,6 +103,21 @@ ToolkitWindow OpenToolkitWindow(int number, int clientWidth, int clientHeight,
   return window;
 }
 
+static HWND WindowOf(int number) {
+  return number >= 0 && number < MaxWindows ? Toolkit.windows[number] : nullptr;
+}
+
+void SuspendWindowDrawing(int number) {
+  if (HWND window = WindowOf(number)) SendMessageW(window, WM_SETREDRAW, FALSE, 0);
+}
+
+void ResumeWindowDrawing(int number) {
+  HWND window = WindowOf(number);
+  if (!window) return;
+  SendMessageW(window, WM_SETREDRAW, TRUE, 0);
+  RedrawWindow(window, nullptr, nullptr, RDW_ERASE | RDW_FRAME | RDW_INVALIDATE | RDW_ALLCHILDREN);
+}
+
 void ShowMessageBox(const wchar_t* title, const wchar_t* text) {
   MessageBoxW(nullptr, text, title, MB_OK | MB_TASKMODAL);
 }

@@ -5,6 +5,13 @@ import time
 
 ROOT = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
 WINE_RUN = os.path.join(ROOT, "scripts", "wine-run")
+# Every deadline stretches by this factor where the program runs slower than on a
+# plain machine (the test virtual machine's software emulation sets it).
+SLOWDOWN = float(os.environ.get("KALK_SLOWDOWN", "1"))
+
+
+def scaled_ms(ms):
+    return int(ms * SLOWDOWN)
 
 
 class Driver:
@@ -25,7 +32,7 @@ class Driver:
 
     def close(self):
         self.process.stdin.close()
-        self.process.wait(timeout=30)
+        self.process.wait(timeout=30 * SLOWDOWN)
 
 
 def _env(build_dir):
@@ -46,7 +53,7 @@ class Calculator:
                                         env=_env(build_dir), stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
 
     def open(self):
-        answer = self.driver.ask("find", 30000)
+        answer = self.driver.ask("find", scaled_ms(30000))
         if not answer.startswith("ok"):
             raise RuntimeError("the calculator window did not appear: " + answer)
         return self
@@ -55,10 +62,10 @@ class Calculator:
         return self.driver.ask("text", control)
 
     def wait_text(self, control, want, ms=10000):
-        return self.driver.ask("waittext", control, ms, want)
+        return self.driver.ask("waittext", control, scaled_ms(ms), want)
 
     def wait_focus(self, control, ms=10000):
-        return self.driver.ask("waitfocus", control, ms)
+        return self.driver.ask("waitfocus", control, scaled_ms(ms))
 
     def click(self, control):
         x, y = self.driver.ask("rect", control).split()
@@ -76,7 +83,7 @@ class Calculator:
         xdotool("type", "--delay", "5", "--", text) if text else xdotool("key", "BackSpace")
 
     def exit_code(self, timeout=30):
-        return self.process.wait(timeout=timeout)
+        return self.process.wait(timeout=timeout * SLOWDOWN)
 
     def kill(self):
         if self.process.poll() is None:
@@ -92,7 +99,7 @@ def resident_kib(pid):
 
 def until(condition, seconds=10):
     """Polls `condition` until it is true or the deadline passes."""
-    deadline = time.monotonic() + seconds
+    deadline = time.monotonic() + seconds * SLOWDOWN
     while time.monotonic() < deadline:
         if condition():
             return True

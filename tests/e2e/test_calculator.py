@@ -6,7 +6,7 @@ import sys
 import unittest
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from calculator_session import Calculator, Driver, until, xdotool  # noqa: E402
+from calculator_session import Calculator, Driver, scaled_ms, until, xdotool  # noqa: E402
 
 BUILD_DIR = None
 TAB_CYCLE = [10, 11, 12, 13, 14, 15, 16, 17, 18, 20, 22, 25, 24]
@@ -148,7 +148,7 @@ class CalculatorTest(unittest.TestCase):
 
     def test_critical_error_box_when_the_window_cannot_be_made(self):
         calc = self.start("app/kalkulator_refusing_window.exe")
-        answer = self.driver.ask("msgbox", 30000)
+        answer = self.driver.ask("msgbox", scaled_ms(30000))
         self.assertTrue(answer.startswith("ok "), answer)
         pid, title, text, buttons, icon, windows = answer[3:].split("|")
         self.assertEqual(title, "Bład")

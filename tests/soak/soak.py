@@ -13,7 +13,7 @@ from fractions import Fraction
 sys.set_int_max_str_digits(0)  # long digit runs are part of the soak
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.dirname(os.path.abspath(__file__))), "e2e"))
-from calculator_session import Calculator, Driver, resident_kib, xdotool  # noqa: E402
+from calculator_session import Calculator, Driver, resident_kib, scaled_ms, xdotool  # noqa: E402
 
 # --- the model: Python integers, prices from exact fractions -------------------------------
 TOTALS = [0] * 256
@@ -111,7 +111,7 @@ def main():
                 driver.ask("settext", field, "")
             driver.ask("click", 25)
             total, sum_bonus = model(texts[0], texts[1:])
-            got = (driver.ask("waittext", 20, 20000, total), driver.ask("waittext", 22, 20000, sum_bonus))
+            got = (driver.ask("waittext", 20, scaled_ms(20000), total), driver.ask("waittext", 22, scaled_ms(20000), sum_bonus))
             if got != ("ok", "ok"):
                 mismatches += 1
                 print(f"press {press}: got {got}, want {total!r}, {sum_bonus!r}; "

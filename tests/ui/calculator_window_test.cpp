@@ -4,6 +4,7 @@
 
 #include <windows.h>
 
+#include <cstdlib>
 #include <string>
 
 #include "core/calculator.h"
@@ -98,8 +99,11 @@ class CalculatorWindowTest : public ::testing::Test {
     StopToolkit();
     LabelFont = nullptr;
   }
-  // Lets the window paint: delivers what is pending, up to a deadline.
+  // Lets the window paint: delivers what is pending, up to a deadline that
+  // stretches by KALK_SLOWDOWN where everything runs slower (emulation).
   void Pump(DWORD milliseconds) {
+    const char* slowdown = getenv("KALK_SLOWDOWN");
+    if (slowdown && atoi(slowdown) > 1) milliseconds *= atoi(slowdown);
     DWORD start = GetTickCount();
     while (GetTickCount() - start < milliseconds) WaitForEvent(20);
   }
