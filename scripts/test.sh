@@ -31,11 +31,8 @@ echo "== Windows build ($arch) under Wine"
 cmake -S . -B "build/win-$arch" -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64.cmake -DKALK_WINDOWS_ARCH="$arch" >/dev/null
 cmake --build "build/win-$arch" -j "$jobs"
 trap 'WINEPREFIX="$root/build/win-$arch/wineprefix" wineserver -k 2>/dev/null || true' EXIT
-# The Wine session starts before the tests, so that no test's output is held open
-# by Wine's background processes; it ends before the display does.
-scripts/with-display bash -c "scripts/wine-session build/win-$arch/wineprefix &&
-  (cd build/win-$arch && ctest --output-on-failure -j $jobs); status=\$?
-  WINEPREFIX='$root/build/win-$arch/wineprefix' wineserver -k 2>/dev/null; exit \$status"
+(cd "build/win-$arch" && "$root/scripts/with-display" "$root/scripts/wine-session" wineprefix \
+  ctest --output-on-failure -j "$jobs")
 
 if [[ $arch != i686 ]]; then
   echo "== Windows build (i686, the shipped program) under 32-bit Wine, in a virtual machine"
