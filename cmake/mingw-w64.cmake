@@ -1,7 +1,7 @@
 # Cross build for Windows with the mingw-w64 "posix" compilers. KALK_WINDOWS_ARCH
 # is i686 (the shipped 32-bit program) or x86_64 (for machines whose kernel runs
 # no 32-bit code, where only 64-bit Wine works). The target's programs run under
-# Wine through scripts/wine-run.
+# Wine through scripts/wine/run.
 if(NOT KALK_WINDOWS_ARCH)
   set(KALK_WINDOWS_ARCH i686)
 endif()
@@ -16,4 +16,4 @@ set(CMAKE_FIND_ROOT_PATH /usr/${triple})
 set(CMAKE_FIND_ROOT_PATH_MODE_PROGRAM NEVER)
 set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
-set(CMAKE_CROSSCOMPILING_EMULATOR ${CMAKE_CURRENT_LIST_DIR}/../scripts/wine-run)
+set(CMAKE_CROSSCOMPILING_EMULATOR ${CMAKE_CURRENT_LIST_DIR}/../scripts/wine/run)

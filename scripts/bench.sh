@@ -7,7 +7,7 @@ root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 cd "$root"
 scripts/setup.sh
 jobs=$(nproc)
-arch=$(scripts/windows-arch)
+arch=$(scripts/wine/arch)
 for a in $(printf '%s\n' i686 "$arch" | sort -u); do
   cmake -S . -B "build/win-$a" -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64.cmake -DKALK_WINDOWS_ARCH="$a" \
     -DCMAKE_BUILD_TYPE=Release >/dev/null
@@ -18,7 +18,7 @@ cmake --build build/bench-native -j "$jobs" --target core_benchmark >/dev/null
 
 trap 'WINEPREFIX="$root/build/win-$arch/wineprefix" wineserver -k 2>/dev/null || true' EXIT
 echo "== the calculator beside the baseline, under Wine ($arch build)"
-scripts/with-display python3 bench/bench.py --build-dir "build/win-$arch" \
+scripts/wine/with-display python3 bench/bench.py --build-dir "build/win-$arch" \
   --shipped-exe build/win-i686/app/kalkulator.exe --shipped-baseline build/win-i686/bench/baseline.exe "$@"
 echo
 echo "== core benchmarks (native)"

@@ -27,5 +27,5 @@ cmake -S . -B "$build" -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64.cmake -DKALK_WINDO
   -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF >/dev/null
 cmake --build "$build" -j "$(nproc)" --target kalkulator >/dev/null
 version=$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' "$build/CMakeCache.txt")
-python3 scripts/release_zip.py --exe "$build/app/kalkulator.exe" --version "$version" \
+python3 scripts/release/zip.py --exe "$build/app/kalkulator.exe" --version "$version" \
   --time "$SOURCE_DATE_EPOCH" --dist "$dist"

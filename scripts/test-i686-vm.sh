@@ -2,11 +2,13 @@
 # Runs the shipped 32-bit program's Windows tests (core, lifecycle, window, end to
 # end, soak) under 32-bit Wine inside a virtual machine, for machines whose kernel
 # runs no 32-bit code. The machine is Debian 12 in software emulation, made from
-# Debian's packages by scripts/vm/make-image and kept in build/vm; it sees this
-# project folder at the same path. One line per stage with the elapsed time;
-# the full logs are build/vm/image.log and build/vm/run.log.
+# Debian's packages by scripts/vm/make-image and kept in a cache outside the
+# checkout that every clone on this machine shares; it sees this project folder
+# at the same path. One line per stage with the elapsed time; the full logs are
+# build/vm/image.log and build/vm/run.log.
 #   scripts/test-i686-vm.sh               build build/win-i686, then test it in the machine
 #   scripts/test-i686-vm.sh --build-only  just build it (scripts/test.sh checks it statically first)
+#   scripts/test-i686-vm.sh --rebuild-image   make the machine's disk image again first
 set -euo pipefail
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 cd "$root"
@@ -24,32 +26,28 @@ cmake -S . -B build/win-i686 -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64.cmake -DKALK
   -DPython3_EXECUTABLE=/usr/bin/python3 -DKALK_SOAK_PRESSES=300 >/dev/null
 cmake --build build/win-i686 -j "$(nproc)"
 [[ ${1:-} == --build-only ]] && exit 0
+rebuild=
+[[ ${1:-} == --rebuild-image ]] && rebuild=1
 
-stage "disk image (Debian 12 with 32-bit Wine), made once and kept in build/vm"
-if ! scripts/vm/make-image "$vm" >"$vm/image.log" 2>&1; then
+image=
+while IFS= read -r line; do
+  case $line in
+    "image "*) image=${line#image } ;;
+    *) stage "$line" ;;
+  esac
+done < <(scripts/vm/make-image ${rebuild:+--rebuild} 2>"$vm/image.log")
+if [[ -z $image ]]; then
   tail -n 15 "$vm/image.log" | sed 's/^/    /'
   fail "the disk image could not be made (a missing package or no mirror?): see build/vm/image.log"
 fi
-if grep -q '^debootstrap' "$vm/image.log"; then
-  stage "disk image made: $(du -h --apparent-size "$vm/disk.ext4" | cut -f1) sparse, $(du -h "$vm/disk.ext4" | cut -f1) used"
-else
-  stage "disk image unchanged, reused"
-fi
+stage "disk image ready: $(du -h "$image/disk.ext4" | cut -f1) used"
 
-# Software emulation: KVM is not there where this is needed. -cpu Nehalem, because
-# with "max" 32-bit processes die in the guest kernel under TCG.
+# The image is only read: what the tests write inside the machine is thrown away.
 deadline_minutes=${KALK_VM_DEADLINE_MINUTES:-40}
 rm -f "$vm/result"
 stage "booting the machine (2 CPUs, 6 GiB, deadline $deadline_minutes min)"
 set +e
-timeout -k 20 "${deadline_minutes}m" qemu-system-x86_64 \
-  -accel tcg,thread=multi -cpu Nehalem -smp 2 -m 6144 \
-  -nographic -no-reboot -net none -monitor none -serial stdio \
-  -kernel "$vm/vmlinuz" -initrd "$vm/initrd.img" \
-  -append "root=/dev/vda rw console=ttyS0 quiet panic=-1 init=/sbin/kalk-init KALK_ROOT=$root KALK_SLOWDOWN=${KALK_SLOWDOWN:-10}" \
-  -drive "file=$vm/disk.ext4,format=raw,if=virtio" \
-  -virtfs "local,path=$root,mount_tag=project,security_model=none" \
-  </dev/null 2>&1 | sed -u 's/\r$//' | tee "$vm/run.log" | {
+scripts/vm/boot "$image" run --snapshot 2>&1 | sed -u 's/\r$//' | tee "$vm/run.log" | {
     booted=0
     while IFS= read -r line; do
       case $line in

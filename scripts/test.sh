@@ -21,7 +21,7 @@ scripts/fuzz.sh 30
 # code (only 64-bit Wine works), the same sources are also built for x86_64 and
 # every Wine test runs on that build here, and the 32-bit build's Windows tests
 # run in a virtual machine whose kernel does run 32-bit code.
-arch=$(scripts/windows-arch)
+arch=$(scripts/wine/arch)
 if [[ $arch != i686 ]]; then
   echo "== Windows build (i686, the shipped program): static checks"
   scripts/test-i686-vm.sh --build-only
@@ -31,7 +31,7 @@ echo "== Windows build ($arch) under Wine"
 cmake -S . -B "build/win-$arch" -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64.cmake -DKALK_WINDOWS_ARCH="$arch" >/dev/null
 cmake --build "build/win-$arch" -j "$jobs"
 trap 'WINEPREFIX="$root/build/win-$arch/wineprefix" wineserver -k 2>/dev/null || true' EXIT
-(cd "build/win-$arch" && "$root/scripts/with-display" "$root/scripts/wine-session" wineprefix \
+(cd "build/win-$arch" && "$root/scripts/wine/with-display" "$root/scripts/wine/session" wineprefix \
   ctest --output-on-failure -j "$jobs")
 
 if [[ $arch != i686 ]]; then

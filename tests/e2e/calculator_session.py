@@ -4,7 +4,7 @@ import subprocess
 import time
 
 ROOT = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
-WINE_RUN = os.path.join(ROOT, "scripts", "wine-run")
+WINE_RUN = os.path.join(ROOT, "scripts", "wine", "run")
 # Every deadline stretches by this factor where the program runs slower than on a
 # plain machine (the test virtual machine's software emulation sets it).
 SLOWDOWN = float(os.environ.get("KALK_SLOWDOWN", "1"))

@@ -4,7 +4,7 @@ read back from the window, and closes it."""
 import os
 import sys
 
-sys.path.insert(0, os.path.join(os.path.dirname(os.path.dirname(os.path.abspath(__file__))), "tests", "e2e"))
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__)))), "tests", "e2e"))
 from calculator_session import Calculator, Driver, xdotool  # noqa: E402
 
 build_dir = os.path.abspath(sys.argv[1])
