@@ -16,7 +16,8 @@
 // pow(1.2, 1) == 1.2, and from point 3 on no exact price lies closer than a
 // relative 6.9e-12 to a whole number (point 95), some 30,000 units in the
 // last place, far beyond the error of any runtime's pow.
-static int64_t PointCost(int point) {
+int64_t PointCost(int point) {
+  if (point < 1 || point > 99) return 0;
   double k = static_cast<double>(point - 1);
   double price = std::pow(1.2, k) * 10.0;
   return static_cast<int64_t>(std::ceil(price));
@@ -27,6 +28,15 @@ int64_t AttributeCost(uint8_t value) {
   int64_t total = 0;
   for (int point = 1; point <= value; ++point) total += PointCost(point);
   return total;
+}
+
+AttributeTraining TrainingOfAttributeText(std::string_view text) {
+  AttributeTraining t;
+  t.ReadValue = ParseIntegerText(text);
+  t.CountedValue = static_cast<uint8_t>(static_cast<uint64_t>(t.ReadValue));
+  t.Cost = AttributeCost(t.CountedValue);
+  t.NextPointCost = PointCost(t.CountedValue + 1);
+  return t;
 }
 
 int32_t LevelBonus(int32_t level) {

@@ -14,6 +14,11 @@ constexpr int AttributeCount = 9;
 // 10 * 1.2^(n-1). Values 0 and 100..255 cost nothing. Never fails.
 int64_t AttributeCost(uint8_t value);
 
+// The price of point `point` of an attribute, the step from point - 1 to point:
+// the least whole number not below 10 * 1.2^(point-1) for points 1..99, and 0
+// for every other point (such values cost nothing). Never fails.
+int64_t PointCost(int point);
+
 // Attribute points the level grants: 3 for every two whole levels, the quotient
 // truncated toward zero and the product wrapping on 32 bits. Never fails.
 int32_t LevelBonus(int32_t level);
@@ -28,6 +33,17 @@ int64_t ParseIntegerText(std::string_view text);
 // Plain decimal with a leading "-" for negatives; every value, the smallest
 // included, is written in full. Never fails.
 std::string FormatIntegerText(int64_t value);
+
+// What one attribute field's text comes to in the calculation, for the hint
+// shown over the field: the same parse and 8-bit narrowing as RunCalculation,
+// so the nine costs of a press add up to its total cost.
+struct AttributeTraining {
+  int64_t ReadValue;      // the text's leading integer (ParseIntegerText)
+  uint8_t CountedValue;   // its lowest 8 bits: the value the price sees
+  int64_t Cost;           // AttributeCost(CountedValue)
+  int64_t NextPointCost;  // price of point CountedValue + 1; 0 where there is none (99..255)
+};
+AttributeTraining TrainingOfAttributeText(std::string_view text);
 
 struct CalculationInputs {
   std::string LevelText;

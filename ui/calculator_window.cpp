@@ -2,6 +2,9 @@
 
 #include <windows.h>
 
+#include "attribute_hint.h"
+#include "core/calculator.h"
+
 ToolkitFont LabelFont = nullptr;
 
 enum FormKind { Frame, Label, Field, Button };
@@ -56,6 +59,15 @@ static void CreateFormControl(const FormControl& c) {
   if (c.kind != Field) SetControlFont(c.id, LabelFont);
 }
 
+// The tooltip of an attribute field, named by the label of its row.
+static std::wstring AttributeTooltip(int fieldId, std::wstring_view fieldText) {
+  int labelId = fieldId - FirstAttributeField + FirstAttributeLabel;
+  for (const FormControl& c : kForm) {
+    if (c.id == labelId) return AttributeHintText(c.text, fieldText);
+  }
+  return std::wstring();
+}
+
 int OpenCalculatorWindow() {
   if (!OpenToolkitWindow(CalculatorWindow, 330, 440, L"Kalkulator treningu", WS_CAPTION | WS_SYSMENU)) {
     return 1;
@@ -63,6 +75,12 @@ int OpenCalculatorWindow() {
   // The form appears in one paint, not control by control (and is quicker to build).
   SuspendWindowDrawing(CalculatorWindow);
   for (const FormControl& control : kForm) CreateFormControl(control);
+  // The attribute labels are made as a block before their fields; screen readers
+  // name a field after the label right before it, so each goes next to its own.
+  for (int i = 0; i < AttributeCount; ++i) {
+    PlaceControlBefore(FirstAttributeLabel + i, FirstAttributeField + i);
+    SetControlTooltip(FirstAttributeField + i, AttributeTooltip);
+  }
   ResumeWindowDrawing(CalculatorWindow);
   return 0;
 }

@@ -62,6 +62,20 @@ ToolkitControl CreateLabelControl(int id, int x, int y, int width, int height, c
 ToolkitControl CreateFieldControl(int id, int x, int y, int width, int height, const wchar_t* text);
 ToolkitControl CreateButtonControl(int id, int x, int y, int width, int height, const wchar_t* text);
 
+// Moves control `id` in its window's child order to stand right before control
+// `nextId`. Screen readers name a field after the label just before it (they walk
+// back from the field to the first Static), so each label goes before its field.
+// Tab order, positions and drawing stay as they are. Ids without controls are ignored.
+void PlaceControlBefore(int id, int nextId);
+
+// Gives control `id` the system's standard tooltip. Its text is asked of
+// `text` afresh each time the tooltip shows, with the control's number and its
+// current text as the window holds it (UTF-16); "\n" breaks lines. The tooltip
+// window is an owned popup of the control's window, made on first use, not a
+// control of the form. An id without a control is ignored.
+using TooltipText = std::wstring (*)(int id, std::wstring_view controlText);
+void SetControlTooltip(int id, TooltipText text);
+
 // Gives the control the font (null: the system font) and redraws it; an id
 // without a control is ignored.
 void SetControlFont(int id, ToolkitFont font);
@@ -70,6 +84,8 @@ void SetControlFont(int id, ToolkitFont font);
 // (characters outside the code page read as "?"). Changes nothing. Empty for
 // an id without a control.
 std::string GetControlText(int id);
+// A text as the window holds it (UTF-16), converted as GetControlText converts it.
+std::string FieldTextOf(std::wstring_view windowText);
 // Replaces the control's whole text with the Windows-1250 bytes given.
 void SetControlText(int id, std::string_view text);
 

@@ -40,21 +40,28 @@ ToolkitControl CreateButtonControl(int id, int x, int y, int width, int height, 
   return CreateControl(kButton, id, x, y, width, height, text);
 }
 
-static HWND ControlOf(int id) { return id >= 0 && id < MaxControls ? Toolkit.controls[id] : nullptr; }
+HWND ControlOf(int id) { return id >= 0 && id < MaxControls ? Toolkit.controls[id] : nullptr; }
 
 void SetControlFont(int id, ToolkitFont font) {
   if (HWND control = ControlOf(id)) SendMessageW(control, WM_SETFONT, reinterpret_cast<WPARAM>(font), TRUE);
 }
 
+std::wstring WindowText(HWND window) {
+  // The length is asked first so that a text of any length is read whole.
+  int length = GetWindowTextLengthW(window);
+  std::wstring text(static_cast<size_t>(length) + 1, L'\0');
+  text.resize(static_cast<size_t>(GetWindowTextW(window, text.data(), length + 1)));
+  return text;
+}
+
+std::string FieldTextOf(std::wstring_view windowText) {
+  // Windows' wchar_t is UTF-16.
+  return Windows1250FromUtf16(std::u16string_view(reinterpret_cast<const char16_t*>(windowText.data()), windowText.size()));
+}
+
 std::string GetControlText(int id) {
   HWND control = ControlOf(id);
-  if (!control) return std::string();
-  // The length is asked first so that a text of any length is read whole.
-  int length = GetWindowTextLengthW(control);
-  std::u16string text(static_cast<size_t>(length) + 1, u'\0');
-  length = GetWindowTextW(control, reinterpret_cast<wchar_t*>(text.data()), length + 1);
-  text.resize(static_cast<size_t>(length));
-  return Windows1250FromUtf16(text);
+  return control ? FieldTextOf(WindowText(control)) : std::string();
 }
 
 void SetControlText(int id, std::string_view text) {

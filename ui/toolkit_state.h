@@ -4,6 +4,7 @@
 #include <windows.h>
 
 #include <cstdint>
+#include <string>
 
 #include "toolkit.h"
 
@@ -19,6 +20,8 @@ struct ToolkitState {
   HWND controls[MaxControls];  // of the last opened window
   HWND controlParent;          // where new controls go
   HFONT fonts[MaxFonts];
+  HWND tooltip;                         // of the controls' window, made on first use
+  TooltipText tooltipTexts[MaxControls];
   ATOM windowClass;
   bool comStarted;
 };
@@ -27,3 +30,8 @@ extern ToolkitState Toolkit;
 LRESULT CALLBACK ToolkitWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 int WindowNumberOf(HWND window);
 void ForgetHeldEvents();
+HWND ControlOf(int id);
+// A window's whole current text, of any length.
+std::wstring WindowText(HWND window);
+// Answers a tooltip's request for its text; false when the notification is not one.
+bool AnswerTooltip(const NMHDR& header);

@@ -23,6 +23,8 @@ void StopToolkit() {
     Toolkit.keyboardTables[n] = nullptr;
   }
   for (HWND& control : Toolkit.controls) control = nullptr;
+  for (TooltipText& text : Toolkit.tooltipTexts) text = nullptr;
+  Toolkit.tooltip = nullptr;  // an owned popup: destroyed with its window
   Toolkit.controlParent = nullptr;
   if (Toolkit.windowClass) UnregisterClassW(kWindowClassName, GetModuleHandleW(nullptr));
   Toolkit.windowClass = 0;

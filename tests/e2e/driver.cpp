@@ -22,12 +22,16 @@
 //                            polling every millisecond: "ms since its process started"
 //   pressms N                N presses of "OBLICZ" (BM_CLICK): "ms from click to both results" each
 //   roundtripms N            N empty messages to the window: "ms" each
+//   name ID                  the name screen readers give a control (the walk back to a label)
+//   tooltip MS               wait for the program's tooltip to show: "ok <its text, UTF-16LE in hex>" | "timeout"
+//   tooltipgone MS           wait until no tooltip of the program is visible: "ok" | "timeout"
 #include <windows.h>
 
 #include <cstdio>
 #include <cstring>
 #include <string>
 
+#include "tests/support/accessible_name.h"
 #include "tests/support/png_capture.h"
 
 static HWND calculator;
@@ -108,6 +112,28 @@ static BOOL CALLBACK CountVisibleWindow(HWND window, LPARAM param) {
   GetWindowThreadProcessId(window, &owner);
   if (owner == count->pid && IsWindowVisible(window)) ++count->visible;
   return TRUE;
+}
+
+// The calculator's visible tooltip window, if one shows.
+static HWND VisibleTooltip() {
+  struct Search {
+    DWORD pid;
+    HWND found;
+  } search = {0, nullptr};
+  GetWindowThreadProcessId(calculator, &search.pid);
+  EnumWindows(
+      [](HWND window, LPARAM param) -> BOOL {
+        Search* s = reinterpret_cast<Search*>(param);
+        wchar_t cls[32];
+        DWORD owner = 0;
+        GetClassNameW(window, cls, 32);
+        GetWindowThreadProcessId(window, &owner);
+        if (owner != s->pid || lstrcmpiW(cls, L"tooltips_class32") != 0 || !IsWindowVisible(window)) return TRUE;
+        s->found = window;
+        return FALSE;
+      },
+      reinterpret_cast<LPARAM>(&search));
+  return search.found;
 }
 
 static void Centre(HWND window) {
@@ -255,6 +281,17 @@ static void Answer(const std::string& command, const std::string& rest) {
       times += one;
     }
     printf("%s\n", times.c_str());
+  } else if (command == "name") {
+    printf("%s\n", Utf8(AccessibleNameOf(GetDlgItem(calculator, id))).c_str());
+  } else if (command == "tooltip") {
+    HWND tooltip = nullptr;
+    if (WaitFor(id, [&] { return (tooltip = VisibleTooltip()) != nullptr && !TextOf(tooltip).empty(); })) {
+      printf("ok %s\n", ToHex(TextOf(tooltip)).c_str());
+    } else {
+      printf("timeout\n");
+    }
+  } else if (command == "tooltipgone") {
+    printf(WaitFor(id, [] { return VisibleTooltip() == nullptr; }) ? "ok\n" : "timeout\n");
   } else {
     printf("unknown command\n");
   }

@@ -146,6 +146,35 @@ class CalculatorTest(unittest.TestCase):
         xdotool("key", "c")
         self.assertEqual(calc.exit_code(), 0, "Close in the system menu")
 
+    def test_every_field_is_named_by_its_own_label_for_screen_readers(self):
+        calc = self.start()
+        names = {24: "Podaj swój poziom:", 10: "Siła", 11: "Zwinność", 12: "Odporność", 13: "Wygląd",
+                 14: "Charyzma", 15: "Wpływy", 16: "Spostrzegawczość", 17: "Inteligencja", 18: "Wiedza",
+                 20: "Całkowity koszt w pkt rozwoju:", 22: "Suma / bonus z parzystych:"}
+        for field, name in names.items():
+            self.assertEqual(self.driver.ask("name", field), name, f"field {field}")
+        self.close_and_expect_exit(calc)
+
+    def test_hovering_over_an_attribute_field_shows_what_it_costs(self):
+        calc = self.start()
+        self.press_and_check(calc, "10", ["10"] * 9, "2358", "90 / 15")
+        calc.type_into(12, "300")  # typed, not calculated
+        self.assertEqual(calc.wait_text(12, "300"), "ok")
+        # Away first (a click hides a tooltip until the pointer moves), then over the field.
+        xdotool("mousemove", *self.driver.ask("rect", 25).split())
+        self.assertEqual(self.driver.ask("tooltipgone", scaled_ms(10000)), "ok")
+        xdotool("mousemove", *self.driver.ask("rect", 12).split())
+        answer = self.driver.ask("tooltip", scaled_ms(10000))
+        self.assertTrue(answer.startswith("ok "), answer)
+        self.assertEqual(bytes.fromhex(answer[3:]).decode("utf-16-le"),
+                         "Odporność: „300” liczy się jako 44 (reszta z dzielenia przez 256)\n"
+                         "Koszt treningu: 152355 pkt rozwoju\nNastępny punkt (45): 30478 pkt rozwoju")
+        xdotool("mousemove", *self.driver.ask("rect", 25).split())
+        self.assertEqual(self.driver.ask("tooltipgone", scaled_ms(10000)), "ok", "moving away hides the tooltip")
+        self.assertEqual([calc.text(12), calc.text(20), calc.text(22)], ["300", "2358", "90 / 15"],
+                         "the tooltip changed a field")
+        self.close_and_expect_exit(calc)
+
     def test_critical_error_box_when_the_window_cannot_be_made(self):
         calc = self.start("app/kalkulator_refusing_window.exe")
         answer = self.driver.ask("msgbox", scaled_ms(30000))

@@ -9,9 +9,15 @@
 
 #include "core/calculator.h"
 #include "core/windows1250.h"
+#include "tests/support/accessible_name.h"
 #include "tests/support/png_capture.h"
 #include "ui/calculator_window.h"
+#include "ui/event_loop.h"
 #include "ui/toolkit_state.h"
+
+#include <commctrl.h>
+
+#include <random>
 
 namespace {
 
@@ -31,26 +37,27 @@ struct ExpectedControl {
   bool labelFont;
 };
 
-// In creation order, which must also be the child order.
+// In child order: the controls are made in the form's order, then each
+// attribute label is moved to stand right before its field.
 const ExpectedControl kExpected[] = {
     {0, L"Button", kFrameStyle, 0, {10, 10, 320, 330}, L"Podaj swoje statystyki z treningu", true},
     {1, L"Static", kLabelStyle, 0, {20, 60, 170, 80}, L"Si\u0142a", true},
-    {2, L"Static", kLabelStyle, 0, {20, 90, 170, 110}, L"Zwinno\u015b\u0107", true},
-    {3, L"Static", kLabelStyle, 0, {20, 120, 170, 140}, L"Odporno\u015b\u0107", true},
-    {4, L"Static", kLabelStyle, 0, {20, 150, 170, 170}, L"Wygl\u0105d", true},
-    {5, L"Static", kLabelStyle, 0, {20, 180, 170, 200}, L"Charyzma", true},
-    {6, L"Static", kLabelStyle, 0, {20, 210, 170, 230}, L"Wp\u0142ywy", true},
-    {7, L"Static", kLabelStyle, 0, {20, 240, 170, 260}, L"Spostrzegawczo\u015b\u0107", true},
-    {8, L"Static", kLabelStyle, 0, {20, 270, 170, 290}, L"Inteligencja", true},
-    {9, L"Static", kLabelStyle, 0, {20, 300, 170, 320}, L"Wiedza", true},
     {10, L"Edit", kFieldStyle, WS_EX_CLIENTEDGE, {180, 60, 310, 80}, L"0", false},
+    {2, L"Static", kLabelStyle, 0, {20, 90, 170, 110}, L"Zwinno\u015b\u0107", true},
     {11, L"Edit", kFieldStyle, WS_EX_CLIENTEDGE, {180, 90, 310, 110}, L"0", false},
+    {3, L"Static", kLabelStyle, 0, {20, 120, 170, 140}, L"Odporno\u015b\u0107", true},
     {12, L"Edit", kFieldStyle, WS_EX_CLIENTEDGE, {180, 120, 310, 140}, L"0", false},
+    {4, L"Static", kLabelStyle, 0, {20, 150, 170, 170}, L"Wygl\u0105d", true},
     {13, L"Edit", kFieldStyle, WS_EX_CLIENTEDGE, {180, 150, 310, 170}, L"0", false},
+    {5, L"Static", kLabelStyle, 0, {20, 180, 170, 200}, L"Charyzma", true},
     {14, L"Edit", kFieldStyle, WS_EX_CLIENTEDGE, {180, 180, 310, 200}, L"0", false},
+    {6, L"Static", kLabelStyle, 0, {20, 210, 170, 230}, L"Wp\u0142ywy", true},
     {15, L"Edit", kFieldStyle, WS_EX_CLIENTEDGE, {180, 210, 310, 230}, L"0", false},
+    {7, L"Static", kLabelStyle, 0, {20, 240, 170, 260}, L"Spostrzegawczo\u015b\u0107", true},
     {16, L"Edit", kFieldStyle, WS_EX_CLIENTEDGE, {180, 240, 310, 260}, L"0", false},
+    {8, L"Static", kLabelStyle, 0, {20, 270, 170, 290}, L"Inteligencja", true},
     {17, L"Edit", kFieldStyle, WS_EX_CLIENTEDGE, {180, 270, 310, 290}, L"0", false},
+    {9, L"Static", kLabelStyle, 0, {20, 300, 170, 320}, L"Wiedza", true},
     {18, L"Edit", kFieldStyle, WS_EX_CLIENTEDGE, {180, 300, 310, 320}, L"0", false},
     {19, L"Static", kLabelStyle, 0, {10, 340, 190, 360}, L"Ca\u0142kowity koszt w pkt rozwoju:", true},
     {20, L"Edit", kFieldStyle, WS_EX_CLIENTEDGE, {190, 340, 310, 360}, L"", false},
@@ -200,7 +207,7 @@ TEST_F(CalculatorWindowTest, EveryControlAsTheFormSays) {
   for (const ExpectedControl& want : kExpected) {
     SCOPED_TRACE("control " + std::to_string(want.id));
     ASSERT_NE(child, nullptr) << "fewer children than controls";
-    EXPECT_EQ(GetDlgCtrlID(child), want.id) << "child order differs from creation order";
+    EXPECT_EQ(GetDlgCtrlID(child), want.id) << "child order differs";
     EXPECT_EQ(GetDlgItem(window, want.id), child);
     EXPECT_EQ(GetParent(child), window);
 
@@ -281,6 +288,145 @@ TEST(Windows1250Table, AgreesWithTheSystem) {
     SetLastError(0);
     std::string back = Windows1250FromUtf16(std::u16string(1, static_cast<char16_t>(system)));
     EXPECT_EQ(static_cast<unsigned char>(back[0]), b) << "byte " << b << " is U+" << std::hex << static_cast<int>(system);
+  }
+}
+
+// Each field is announced by its own label, by the walk screen readers make.
+TEST_F(CalculatorWindowTest, EveryFieldIsNamedByItsLabelForScreenReaders) {
+  Open(true);
+  struct {
+    int field;
+    const wchar_t* name;
+  } rows[] = {
+      {24, L"Podaj sw\u00f3j poziom:"},
+      {10, L"Si\u0142a"},
+      {11, L"Zwinno\u015b\u0107"},
+      {12, L"Odporno\u015b\u0107"},
+      {13, L"Wygl\u0105d"},
+      {14, L"Charyzma"},
+      {15, L"Wp\u0142ywy"},
+      {16, L"Spostrzegawczo\u015b\u0107"},
+      {17, L"Inteligencja"},
+      {18, L"Wiedza"},
+      {20, L"Ca\u0142kowity koszt w pkt rozwoju:"},
+      {22, L"Suma / bonus z parzystych:"},
+  };
+  for (auto& row : rows) {
+    EXPECT_EQ(AccessibleNameOf(GetDlgItem(window, row.field)), row.name) << "field " << row.field;
+  }
+}
+
+BOOL CALLBACK MatchTooltip(HWND candidate, LPARAM param) {
+  wchar_t className[32];
+  GetClassNameW(candidate, className, 32);
+  if (lstrcmpiW(className, TOOLTIPS_CLASSW) != 0) return TRUE;
+  *reinterpret_cast<HWND*>(param) = candidate;
+  return FALSE;
+}
+
+// The text the field's tooltip shows for what the field holds now.
+std::wstring TooltipText(HWND tooltip, HWND window, HWND field) {
+  wchar_t buffer[1024] = L"";
+  TTTOOLINFOW tool = {};
+  tool.cbSize = sizeof tool;
+  tool.hwnd = window;
+  tool.uId = reinterpret_cast<UINT_PTR>(field);
+  tool.lpszText = buffer;
+  SendMessageW(tooltip, TTM_GETTEXTW, 1024, reinterpret_cast<LPARAM>(&tool));
+  return buffer;
+}
+
+class TooltipTest : public CalculatorWindowTest {
+ protected:
+  void SetUp() override {
+    Open(true);
+    EnumThreadWindows(GetCurrentThreadId(), MatchTooltip, reinterpret_cast<LPARAM>(&tooltip));
+    ASSERT_NE(tooltip, nullptr);
+  }
+  std::wstring TipOf(int field) { return TooltipText(tooltip, window, GetDlgItem(window, field)); }
+  HWND tooltip = nullptr;
+};
+
+TEST_F(TooltipTest, OneOwnedPopupForTheNineAttributeFields) {
+  EXPECT_EQ(GetWindow(tooltip, GW_OWNER), window);
+  LONG style = GetWindowLongW(tooltip, GWL_STYLE);
+  EXPECT_TRUE(style & WS_POPUP);
+  EXPECT_FALSE(style & WS_CHILD);
+  EXPECT_EQ(SendMessageW(tooltip, TTM_GETTOOLCOUNT, 0, 0), 9);
+  for (int id : {20, 22, 24, 25}) EXPECT_EQ(TipOf(id), L"") << "control " << id << " has a tooltip";
+}
+
+TEST_F(TooltipTest, TextForEachKindOfFieldText) {
+  std::wstring longText = std::wstring(99995, L'0') + L"12345";
+  struct {
+    int field;
+    std::wstring text, tip;
+  } rows[] = {
+      {10, L"10", L"Si\u0142a: 10\nKoszt treningu: 262 pkt rozwoju\nNast\u0119pny punkt (11): 62 pkt rozwoju"},
+      {11, L"0", L"Zwinno\u015b\u0107: 0\nKoszt treningu: 0 pkt rozwoju\nNast\u0119pny punkt (1): 10 pkt rozwoju"},
+      {12, L"300",
+       L"Odporno\u015b\u0107: \u201e300\u201d liczy si\u0119 jako 44 (reszta z dzielenia przez 256)\n"
+       L"Koszt treningu: 152355 pkt rozwoju\nNast\u0119pny punkt (45): 30478 pkt rozwoju"},
+      {13, L"$1F",
+       L"Wygl\u0105d: \u201e$1F\u201d liczy si\u0119 jako 31\nKoszt treningu: 14205 pkt rozwoju\n"
+       L"Nast\u0119pny punkt (32): 2849 pkt rozwoju"},
+      {14, L"-1",
+       L"Charyzma: \u201e-1\u201d liczy si\u0119 jako 255 (reszta z dzielenia przez 256)\n"
+       L"Poza zakresem 1\u201399: koszt 0 pkt rozwoju"},
+      {15, L"abc",
+       L"Wp\u0142ywy: \u201e" L"abc\u201d liczy si\u0119 jako 0\nKoszt treningu: 0 pkt rozwoju\n"
+       L"Nast\u0119pny punkt (1): 10 pkt rozwoju"},
+      {16, L"",
+       L"Spostrzegawczo\u015b\u0107: puste pole liczy si\u0119 jako 0\nKoszt treningu: 0 pkt rozwoju\n"
+       L"Nast\u0119pny punkt (1): 10 pkt rozwoju"},
+      {17, L"99", L"Inteligencja: 99\nKoszt treningu: 3450748936 pkt rozwoju"},
+      {18, longText,
+       L"Wiedza: \u201e000000000000000000000000\u2026\u201d liczy si\u0119 jako 57 (reszta z dzielenia przez 256)\n"
+       L"Koszt treningu: 1630402 pkt rozwoju\nNast\u0119pny punkt (58): 326086 pkt rozwoju"},
+      {10, L"\uff11\uff12",  // fullwidth digits are no digits
+       L"Si\u0142a: \u201e\uff11\uff12\u201d liczy si\u0119 jako 0\nKoszt treningu: 0 pkt rozwoju\n"
+       L"Nast\u0119pny punkt (1): 10 pkt rozwoju"},
+      {11, L"\u0105" L"5\t7",
+       L"Zwinno\u015b\u0107: \u201e\u0105" L"5 7\u201d liczy si\u0119 jako 0\nKoszt treningu: 0 pkt rozwoju\n"
+       L"Nast\u0119pny punkt (1): 10 pkt rozwoju"},
+      {12, L"  007",
+       L"Odporno\u015b\u0107: \u201e  007\u201d liczy si\u0119 jako 7\nKoszt treningu: 131 pkt rozwoju\n"
+       L"Nast\u0119pny punkt (8): 36 pkt rozwoju"},
+  };
+  for (auto& row : rows) {
+    HWND field = GetDlgItem(window, row.field);
+    SetWindowTextW(field, row.text.c_str());
+    EXPECT_EQ(TipOf(row.field), row.tip) << "field " << row.field << ", text " << Narrow(row.text.substr(0, 30));
+    EXPECT_EQ(TextOf(field), row.text) << "the tooltip changed the field";
+  }
+  EXPECT_EQ(TextOf(GetDlgItem(window, TotalCostField)), L"") << "the tooltip calculated";
+  EXPECT_EQ(TextOf(GetDlgItem(window, SumBonusField)), L"") << "the tooltip calculated";
+}
+
+// The cost a tip names: the first number before " pkt rozwoju".
+int64_t CostIn(const std::wstring& tip) {
+  size_t end = tip.find(L" pkt rozwoju");
+  size_t begin = tip.find_last_not_of(L"0123456789", end - 1) + 1;
+  return std::stoll(tip.substr(begin, end - begin));
+}
+
+// After a press, the nine tooltips' costs add up to the total the window shows.
+TEST_F(TooltipTest, NineCostsAddUpToTheTotalAfterAPress) {
+  std::mt19937 rng(1212);
+  const wchar_t* pieces[] = {L"", L"-", L"$", L"%", L" ", L"1", L"7", L"99", L"300", L"f", L"\u0105", L"256"};
+  for (int round = 0; round < 8; ++round) {
+    for (int i = 0; i < AttributeCount; ++i) {
+      std::wstring text;
+      for (int k = rng() % 4; k > 0; --k) text += pieces[rng() % (sizeof pieces / sizeof *pieces)];
+      SetWindowTextW(GetDlgItem(window, FirstAttributeField + i), text.c_str());
+    }
+    // A click, then a close request: the real loop serves both and returns.
+    SendMessageW(GetDlgItem(window, CalculateButton), BM_CLICK, 0, 0);
+    PostMessageW(window, WM_CLOSE, 0, 0);
+    RunEventLoop();
+    int64_t sum = 0;
+    for (int i = 0; i < AttributeCount; ++i) sum += CostIn(TipOf(FirstAttributeField + i));
+    EXPECT_EQ(TextOf(GetDlgItem(window, TotalCostField)), std::to_wstring(sum)) << "round " << round;
   }
 }
 
