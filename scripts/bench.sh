@@ -16,9 +16,8 @@ done
 cmake -S . -B build/bench-native -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF >/dev/null
 cmake --build build/bench-native -j "$jobs" --target core_benchmark >/dev/null
 
-trap 'WINEPREFIX="$root/build/win-$arch/wineprefix" wineserver -k 2>/dev/null || true' EXIT
 echo "== the calculator beside the baseline, under Wine ($arch build)"
-scripts/wine/with-display python3 bench/bench.py --build-dir "build/win-$arch" \
+scripts/wine/with-display scripts/wine/session "build/win-$arch/wineprefix" python3 bench/bench.py --build-dir "build/win-$arch" \
   --shipped-exe build/win-i686/app/kalkulator.exe --shipped-baseline build/win-i686/bench/baseline.exe "$@"
 echo
 echo "== core benchmarks (native)"

@@ -13,5 +13,5 @@ if [[ -n "${DISPLAY:-}" ]] && xdpyinfo >/dev/null 2>&1; then
   # On a real desktop the window manager frames the window, so this prefix keeps Wine's defaults.
   WINEPREFIX="$root/$build/wineprefix-desktop" KALK_DESKTOP_PREFIX=1 exec scripts/wine/run "$build/app/kalkulator.exe"
 fi
-trap 'WINEPREFIX="$root/$build/wineprefix" wineserver -k 2>/dev/null || true' EXIT
-scripts/wine/with-display python3 scripts/wine/demo.py "$build"
+# The Wine session ends inside the virtual display, before the display goes.
+scripts/wine/with-display scripts/wine/session "$build/wineprefix" python3 scripts/wine/demo.py "$build"

@@ -23,7 +23,7 @@ fail() { stage "FAILED: $*"; exit 1; }
 # inside it too: Debian's own python3, not one of this machine's. Under emulation
 # a press takes seconds, so the soak there is a few hundred presses.
 cmake -S . -B build/win-i686 -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64.cmake -DKALK_WINDOWS_ARCH=i686 \
-  -DPython3_EXECUTABLE=/usr/bin/python3 -DKALK_SOAK_PRESSES=300 >/dev/null
+  -DPython3_EXECUTABLE=/usr/bin/python3 -DKALK_SOAK_PRESSES=300 -DKALK_WERROR=ON >/dev/null
 cmake --build build/win-i686 -j "$(nproc)"
 [[ ${1:-} == --build-only ]] && exit 0
 rebuild=

@@ -9,7 +9,7 @@ scripts/setup.sh
 jobs=$(nproc)
 
 echo "== native build (ASan + UBSan)"
-cmake -S . -B build/native -DCMAKE_BUILD_TYPE=Debug -DKALK_SANITIZE=ON \
+cmake -S . -B build/native -DCMAKE_BUILD_TYPE=Debug -DKALK_SANITIZE=ON -DKALK_WERROR=ON \
   -DCMAKE_C_COMPILER=clang-14 -DCMAKE_CXX_COMPILER=clang++-14 >/dev/null
 cmake --build build/native -j "$jobs"
 (cd build/native && ctest --output-on-failure -j "$jobs")
@@ -28,7 +28,8 @@ if [[ $arch != i686 ]]; then
   (cd build/win-i686 && ctest --output-on-failure -R '^(hardening|reproducible_release)$')
 fi
 echo "== Windows build ($arch) under Wine"
-cmake -S . -B "build/win-$arch" -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64.cmake -DKALK_WINDOWS_ARCH="$arch" >/dev/null
+cmake -S . -B "build/win-$arch" -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64.cmake -DKALK_WINDOWS_ARCH="$arch" \
+  -DKALK_WERROR=ON >/dev/null
 cmake --build "build/win-$arch" -j "$jobs"
 trap 'WINEPREFIX="$root/build/win-$arch/wineprefix" wineserver -k 2>/dev/null || true' EXIT
 (cd "build/win-$arch" && "$root/scripts/wine/with-display" "$root/scripts/wine/session" wineprefix \

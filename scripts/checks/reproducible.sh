@@ -1,17 +1,34 @@
 #!/usr/bin/env bash
 # Builds the release twice, from copies of this source tree at two different
 # paths with clean build folders, and checks that the .exe and the zip come out
-# byte for byte the same.
+# byte for byte the same. Works in a git clone and in a source archive without
+# git alike.
 set -euo pipefail
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)
 cd "$root"
-export SOURCE_DATE_EPOCH=${SOURCE_DATE_EPOCH:-$(git log -1 --format=%ct)}
+# The check proves that two builds agree, not which day it is: the zip's entry
+# times are the last commit's where there is history, else a fixed date
+# (2020-01-01 00:00:00 UTC), unless SOURCE_DATE_EPOCH is set.
+if [[ -z ${SOURCE_DATE_EPOCH:-} ]]; then
+  SOURCE_DATE_EPOCH=$(git log -1 --format=%ct 2>/dev/null) || SOURCE_DATE_EPOCH=1577836800
+fi
+export SOURCE_DATE_EPOCH
+
+# The tree's files: what git knows (tracked, or new and not ignored), or without
+# git everything but the build and release folders.
+source_files() {
+  if git rev-parse --show-toplevel 2>/dev/null | grep -qxF "$root"; then
+    git ls-files -z --cached --others --exclude-standard
+  else
+    find . \( -path ./build -o -path ./dist -o -path ./.git -o -name __pycache__ \) -prune -o -type f -printf '%P\0'
+  fi
+}
 work=$root/build/reproducible
 rm -rf "$work"
 copies=("$work/a/src" "$work/a-longer-path/another/kalkulator-treningu")
 for copy in "${copies[@]}"; do
   mkdir -p "$copy"
-  git ls-files -z --cached --others --exclude-standard | while IFS= read -r -d '' f; do
+  source_files | while IFS= read -r -d '' f; do
     [[ -e $f ]] && printf '%s\0' "$f"
   done | xargs -0 cp --parents -t "$copy"
   (cd "$copy" && scripts/release.sh --build-dir "$copy/build" --dist "$copy/dist")
