@@ -55,6 +55,7 @@ TEST(EventLoop, ActsOnButtonPressesAndTheWindowsCloseRequestAlone) {
   ResetFake();
   for (int id = 10; id <= 18; ++id) Fake.texts[id] = "10";
   Fake.texts[24] = "10";
+  // clang-format off
   Fake.script = {
       {NoEvent, -1, -1},         // a wait that ran out
       {OtherEvent, 0, -1},       // a repaint, a move...
@@ -68,6 +69,7 @@ TEST(EventLoop, ActsOnButtonPressesAndTheWindowsCloseRequestAlone) {
       {CloseRequest, 0, -1},     // the calculator's close request ends the loop
       {ControlEvent, 0, 25},     // never taken
   };
+  // clang-format on
   EXPECT_EQ(RunCalculatorProgram(), 0);
   Calls writes;
   for (auto& call : Fake.calls) {

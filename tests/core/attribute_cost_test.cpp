@@ -24,6 +24,7 @@ TEST(AttributeCost, EveryByteValue) {
 }
 
 TEST(LevelBonus, Table) {
+  // clang-format off
   struct {
     int32_t level, want;
   } rows[] = {
@@ -38,6 +39,7 @@ TEST(LevelBonus, Table) {
       {-1431655766, 2147483647},
       {-2147483647 - 1, 1073741824},
   };
+  // clang-format on
   for (auto& row : rows) {
     int32_t got = LevelBonus(row.level);
     EXPECT_EQ(got, row.want) << "LevelBonus(" << row.level << ") = " << got << ", want " << row.want;

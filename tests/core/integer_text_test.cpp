@@ -13,6 +13,7 @@ constexpr int64_t kMax = INT64_MAX;
 constexpr int64_t kMin = INT64_MIN;
 
 TEST(ParseIntegerText, Table) {
+  // clang-format off
   struct {
     std::string text;
     int64_t want;
@@ -59,6 +60,7 @@ TEST(ParseIntegerText, Table) {
       {"%1" + std::string(64, '0'), 0},
       {"%1" + std::string(63, '0'), kMin},
   };
+  // clang-format on
   for (auto& row : rows) {
     int64_t got = ParseIntegerText(row.text);
     EXPECT_EQ(got, row.want) << "ParseIntegerText(\"" << row.text << "\") = " << got
@@ -75,6 +77,7 @@ TEST(ParseIntegerText, NoTextGivesZero) {
 TEST(ParseIntegerText, HighBytesMeanNothing) {
   for (int b = 128; b <= 255; ++b) {
     const std::string c(1, static_cast<char>(b));
+    // clang-format off
     struct {
       std::string text;
       int64_t want;
@@ -87,6 +90,7 @@ TEST(ParseIntegerText, HighBytesMeanNothing) {
         {"12" + c + "3", 12},
         {"$A" + c + "B", 10},
     };
+    // clang-format on
     for (auto& row : rows) {
       int64_t got = ParseIntegerText(row.text);
       EXPECT_EQ(got, row.want) << "byte " << b << ": ParseIntegerText(\"" << row.text
@@ -109,6 +113,7 @@ TEST(ParseIntegerText, LongTextsAreReadWholeAndWrap) {
 }
 
 TEST(FormatIntegerText, Table) {
+  // clang-format off
   struct {
     int64_t value;
     const char* want;
@@ -121,6 +126,7 @@ TEST(FormatIntegerText, Table) {
       {kMax, "9223372036854775807"}, {kMin + 1, "-9223372036854775807"},
       {kMin, "-9223372036854775808"},
   };
+  // clang-format on
   for (auto& row : rows) {
     std::string got = FormatIntegerText(row.value);
     EXPECT_EQ(got, row.want) << "FormatIntegerText(" << row.value << ") = \"" << got

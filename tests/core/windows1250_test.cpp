@@ -6,6 +6,7 @@
 namespace {
 
 TEST(Windows1250, PolishLettersBothWays) {
+  // clang-format off
   struct {
     std::u16string text;
     std::string bytes;
@@ -19,6 +20,7 @@ TEST(Windows1250, PolishLettersBothWays) {
       {u"", ""},
       {u"12 / -3", "12 / -3"},
   };
+  // clang-format on
   for (auto& row : rows) {
     EXPECT_EQ(Windows1250FromUtf16(row.text), row.bytes);
     EXPECT_EQ(Utf16FromWindows1250(row.bytes), row.text);
@@ -34,11 +36,13 @@ TEST(Windows1250, EveryByteRoundTrips) {
 
 // Characters outside the code page become "?", never a best-fit digit or sign.
 TEST(Windows1250, NoBestFit) {
+  // clang-format off
   const char16_t lookalikes[] = {
       u'\uFF11', u'\uFF10', u'\uFF0D', u'\uFF0B', u'\uFF04', u'\uFF05',  // fullwidth 1 0 - + $ %
       u'\u0661', u'\u0967', u'\u2460', u'\u00B9', u'\u2212', u'\u3000',  // Arabic-Indic 1, Devanagari 1, circled 1, superscript 1, minus, ideographic space
       u'\u2009', u'\u2007', char16_t(0xD83D), char16_t(0xDE00), u'\uFFFD',  // halves of a surrogate pair, replacement
   };
+  // clang-format on
   for (char16_t c : lookalikes) {
     std::u16string text = {c, u'7'};
     std::string bytes = Windows1250FromUtf16(text);
@@ -52,7 +56,9 @@ TEST(Windows1250, LongTextsWhole) {
   text += u"42";
   std::string bytes = Windows1250FromUtf16(text);
   ASSERT_EQ(bytes.size(), 100002u);
+  // clang-format off
   EXPECT_EQ(bytes.substr(99998), "\xB3\xB3" "42");
+  // clang-format on
 }
 
 }  // namespace

@@ -23,8 +23,8 @@
 //   pressms N                N presses of "OBLICZ" (BM_CLICK): "ms from click to both results" each
 //   roundtripms N            N empty messages to the window: "ms" each
 //   name ID                  the name screen readers give a control (the walk back to a label)
-//   tooltip MS               wait for the program's tooltip to show: "ok <its text, UTF-16LE in hex>" | "timeout"
-//   tooltipgone MS           wait until no tooltip of the program is visible: "ok" | "timeout"
+//   tooltip MS               wait for the program's tooltip: "ok <its text, UTF-16LE in hex>" | "timeout"
+//   tooltipgone MS           wait until no tooltip of the program shows: "ok" | "timeout"
 #include <windows.h>
 
 #include <cstdio>

@@ -11,6 +11,7 @@ struct ExactPoint {
   int64_t cost, total;
 };
 
+// clang-format off
 inline constexpr ExactPoint kExactPoints[99] = {
     {10, 10}, {12, 22}, {15, 37}, {18, 55},
     {21, 76}, {25, 101}, {30, 131}, {36, 167},
@@ -38,3 +39,4 @@ inline constexpr ExactPoint kExactPoints[99] = {
     {192608140, 1155648831}, {231129768, 1386778599}, {277355722, 1664134321}, {332826866, 1996961187},
     {399392239, 2396353426}, {479270686, 2875624112}, {575124824, 3450748936},
 };
+// clang-format on

@@ -260,6 +260,7 @@ TEST_F(CalculatorWindowTest, FieldTextsAreReadWholeAndNeverBestFit) {
   EXPECT_EQ(read.back(), 'x');
   EXPECT_EQ(read.substr(1, 99998), std::string(99998, '7'));
 
+  // clang-format off
   struct {
     const wchar_t* text;
     int64_t want;
@@ -268,6 +269,7 @@ TEST_F(CalculatorWindowTest, FieldTextsAreReadWholeAndNeverBestFit) {
       {L"\u0661", 0},       {L"\u00B9", 0},  {L"\u2212" L"5", 0}, {L"12\uFF13", 12},
       {L"Si\u0142a", 0},    {L" 42", 42},
   };
+  // clang-format on
   for (auto& row : rows) {
     SetWindowTextW(field, row.text);
     EXPECT_EQ(ParseIntegerText(GetControlText(LevelField)), row.want) << Narrow(row.text);
@@ -374,7 +376,7 @@ TEST_F(TooltipTest, TextForEachKindOfFieldText) {
        L"Charyzma: \u201e-1\u201d liczy si\u0119 jako 255 (reszta z dzielenia przez 256)\n"
        L"Poza zakresem 1\u201399: koszt 0 pkt rozwoju"},
       {15, L"abc",
-       L"Wp\u0142ywy: \u201e" L"abc\u201d liczy si\u0119 jako 0\nKoszt treningu: 0 pkt rozwoju\n"
+       L"Wp\u0142ywy: \u201eabc\u201d liczy si\u0119 jako 0\nKoszt treningu: 0 pkt rozwoju\n"
        L"Nast\u0119pny punkt (1): 10 pkt rozwoju"},
       {16, L"",
        L"Spostrzegawczo\u015b\u0107: puste pole liczy si\u0119 jako 0\nKoszt treningu: 0 pkt rozwoju\n"
@@ -386,8 +388,8 @@ TEST_F(TooltipTest, TextForEachKindOfFieldText) {
       {10, L"\uff11\uff12",  // fullwidth digits are no digits
        L"Si\u0142a: \u201e\uff11\uff12\u201d liczy si\u0119 jako 0\nKoszt treningu: 0 pkt rozwoju\n"
        L"Nast\u0119pny punkt (1): 10 pkt rozwoju"},
-      {11, L"\u0105" L"5\t7",
-       L"Zwinno\u015b\u0107: \u201e\u0105" L"5 7\u201d liczy si\u0119 jako 0\nKoszt treningu: 0 pkt rozwoju\n"
+      {11, L"\u01055\t7",
+       L"Zwinno\u015b\u0107: \u201e\u01055 7\u201d liczy si\u0119 jako 0\nKoszt treningu: 0 pkt rozwoju\n"
        L"Nast\u0119pny punkt (1): 10 pkt rozwoju"},
       {12, L"  007",
        L"Odporno\u015b\u0107: \u201e  007\u201d liczy si\u0119 jako 7\nKoszt treningu: 131 pkt rozwoju\n"
