@@ -26,10 +26,9 @@ int main() {
   RECT outer = {0, 0, 330, 440};
   AdjustWindowRectEx(&outer, style, FALSE, 0);
   int width = outer.right - outer.left, height = outer.bottom - outer.top;
-  HWND window = CreateWindowExW(0, L"BaselineWindow", L"Baseline", style,
-                                (GetSystemMetrics(SM_CXSCREEN) - width) / 2,
-                                (GetSystemMetrics(SM_CYSCREEN) - height) / 2, width, height, nullptr,
-                                nullptr, instance, nullptr);
+  HWND window = CreateWindowExW(
+      0, L"BaselineWindow", L"Baseline", style, (GetSystemMetrics(SM_CXSCREEN) - width) / 2,
+      (GetSystemMetrics(SM_CYSCREEN) - height) / 2, width, height, nullptr, nullptr, instance, nullptr);
   ShowWindow(window, SW_SHOWNORMAL);
   MSG msg;
   while (GetMessageW(&msg, nullptr, 0, 0) > 0) {

@@ -7,8 +7,8 @@ constexpr int CalculatorWindow = 0;  // window number
 
 // Control numbers (also the controls' Win32 identifiers).
 constexpr int StatsFrame = 0;
-constexpr int FirstAttributeLabel = 1;  // 1 + attribute index
-constexpr int FirstAttributeField = 10; // 10 + attribute index
+constexpr int FirstAttributeLabel = 1;   // 1 + attribute index
+constexpr int FirstAttributeField = 10;  // 10 + attribute index
 constexpr int TotalCostLabel = 19;
 constexpr int TotalCostField = 20;
 constexpr int SumBonusLabel = 21;

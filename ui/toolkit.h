@@ -13,10 +13,10 @@ using ToolkitControl = void*;  // a control handle, null when it could not be ma
 
 // What WaitForEvent returns. Any other value is an event this program ignores.
 enum EventKind : int32_t {
-  NoEvent = 0,         // the wait's time bound ran out
-  OtherEvent = 1,      // a message was delivered and raised nothing
-  CloseRequest = 16,   // the user asked to close a window
-  ControlEvent = 13100 // a control reported a click, a text change or a focus change
+  NoEvent = 0,          // the wait's time bound ran out
+  OtherEvent = 1,       // a message was delivered and raised nothing
+  CloseRequest = 16,    // the user asked to close a window
+  ControlEvent = 13100  // a control reported a click, a text change or a focus change
 };
 
 // Keyboard commands of a toolkit window: Tab and Shift+Tab.
@@ -46,8 +46,8 @@ WindowPlacement CentreOnScreen(int outerWidth, int outerHeight, int screenWidth,
 // Creates and shows window `number` with the given client size, title and
 // Win32 style, centred on the primary screen, with the Tab / Shift+Tab keyboard
 // table. Controls created afterwards go into it. Returns null on failure.
-ToolkitWindow OpenToolkitWindow(int number, int clientWidth, int clientHeight,
-                                const wchar_t* title, uint32_t style);
+ToolkitWindow OpenToolkitWindow(int number, int clientWidth, int clientHeight, const wchar_t* title,
+                                uint32_t style);
 
 // Holds back the drawing of window `number` while its controls are made, so that
 // the form appears in one paint instead of control by control; resuming redraws

@@ -14,13 +14,12 @@ static constexpr ControlKind kField = {L"Edit", kCommon | WS_TABSTOP | ES_LEFT |
                                        WS_EX_CLIENTEDGE};
 static constexpr ControlKind kButton = {L"Button", kCommon | WS_TABSTOP | BS_PUSHBUTTON, 0};
 
-static ToolkitControl CreateControl(const ControlKind& kind, int id, int x, int y, int width,
-                                    int height, const wchar_t* text) {
+static ToolkitControl CreateControl(const ControlKind& kind, int id, int x, int y, int width, int height,
+                                    const wchar_t* text) {
   if (id < 0 || id >= MaxControls || !Toolkit.controlParent) return nullptr;
-  HWND control = CreateWindowExW(kind.exStyle, kind.className, text ? text : L"", kind.style, x, y,
-                                 width, height, Toolkit.controlParent,
-                                 reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)),
-                                 GetModuleHandleW(nullptr), nullptr);
+  HWND control = CreateWindowExW(
+      kind.exStyle, kind.className, text ? text : L"", kind.style, x, y, width, height, Toolkit.controlParent,
+      reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)), GetModuleHandleW(nullptr), nullptr);
   if (!control) return nullptr;
   SendMessageW(control, WM_SETFONT, reinterpret_cast<WPARAM>(GetStockObject(DEFAULT_GUI_FONT)), TRUE);
   Toolkit.controls[id] = control;
@@ -56,7 +55,8 @@ std::wstring WindowText(HWND window) {
 
 std::string FieldTextOf(std::wstring_view windowText) {
   // Windows' wchar_t is UTF-16.
-  return Windows1250FromUtf16(std::u16string_view(reinterpret_cast<const char16_t*>(windowText.data()), windowText.size()));
+  return Windows1250FromUtf16(
+      std::u16string_view(reinterpret_cast<const char16_t*>(windowText.data()), windowText.size()));
 }
 
 std::string GetControlText(int id) {

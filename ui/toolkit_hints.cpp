@@ -14,9 +14,10 @@ void PlaceControlBefore(int id, int nextId) {
 
 static HWND Tooltip() {
   if (!Toolkit.tooltip && Toolkit.controlParent) {
-    Toolkit.tooltip = CreateWindowExW(WS_EX_TOPMOST, TOOLTIPS_CLASSW, nullptr, WS_POPUP | TTS_NOPREFIX | TTS_ALWAYSTIP,
-                                      CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT,
-                                      Toolkit.controlParent, nullptr, GetModuleHandleW(nullptr), nullptr);
+    Toolkit.tooltip =
+        CreateWindowExW(WS_EX_TOPMOST, TOOLTIPS_CLASSW, nullptr, WS_POPUP | TTS_NOPREFIX | TTS_ALWAYSTIP,
+                        CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, Toolkit.controlParent,
+                        nullptr, GetModuleHandleW(nullptr), nullptr);
     // A maximum width is what lets a tip break its lines at "\n".
     if (Toolkit.tooltip) SendMessageW(Toolkit.tooltip, TTM_SETMAXTIPWIDTH, 0, 400);
   }
@@ -35,7 +36,8 @@ void SetControlTooltip(int id, TooltipText text) {
   tool.hwnd = GetParent(control);
   tool.uId = reinterpret_cast<UINT_PTR>(control);
   tool.lpszText = LPSTR_TEXTCALLBACKW;
-  if (SendMessageW(tooltip, TTM_ADDTOOLW, 0, reinterpret_cast<LPARAM>(&tool))) Toolkit.tooltipTexts[id] = text;
+  if (SendMessageW(tooltip, TTM_ADDTOOLW, 0, reinterpret_cast<LPARAM>(&tool)))
+    Toolkit.tooltipTexts[id] = text;
 }
 
 bool AnswerTooltip(const NMHDR& header) {
@@ -45,7 +47,8 @@ bool AnswerTooltip(const NMHDR& header) {
   int id = GetDlgCtrlID(control);
   static std::wstring shown;  // the tooltip reads the text after this returns
   shown.clear();
-  if (ControlOf(id) == control && Toolkit.tooltipTexts[id]) shown = Toolkit.tooltipTexts[id](id, WindowText(control));
+  if (ControlOf(id) == control && Toolkit.tooltipTexts[id])
+    shown = Toolkit.tooltipTexts[id](id, WindowText(control));
   info.lpszText = shown.data();
   info.szText[0] = L'\0';
   info.hinst = nullptr;

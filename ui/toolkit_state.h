@@ -20,7 +20,7 @@ struct ToolkitState {
   HWND controls[MaxControls];  // of the last opened window
   HWND controlParent;          // where new controls go
   HFONT fonts[MaxFonts];
-  HWND tooltip;                         // of the controls' window, made on first use
+  HWND tooltip;  // of the controls' window, made on first use
   TooltipText tooltipTexts[MaxControls];
   ATOM windowClass;
   bool comStarted;

@@ -43,9 +43,9 @@ ToolkitFont LoadToolkitFont(int number, const wchar_t* faceName, int points) {
   HDC display = CreateDCW(L"DISPLAY", nullptr, nullptr, nullptr);
   int pixelsPerInch = display ? GetDeviceCaps(display, LOGPIXELSY) : 96;
   if (display) DeleteDC(display);
-  HFONT font = CreateFontW(-MulDiv(points, pixelsPerInch, 72), 0, 0, 0, FW_NORMAL, FALSE, FALSE,
-                           FALSE, DEFAULT_CHARSET, OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS,
-                           DEFAULT_QUALITY, 0, faceName);
+  HFONT font =
+      CreateFontW(-MulDiv(points, pixelsPerInch, 72), 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE,
+                  DEFAULT_CHARSET, OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, 0, faceName);
   if (Toolkit.fonts[number]) DeleteObject(Toolkit.fonts[number]);
   Toolkit.fonts[number] = font;
   return font;
@@ -74,8 +74,8 @@ static bool RegisterWindowClass(HINSTANCE instance) {
   return Toolkit.windowClass != 0;
 }
 
-ToolkitWindow OpenToolkitWindow(int number, int clientWidth, int clientHeight,
-                                const wchar_t* title, uint32_t style) {
+ToolkitWindow OpenToolkitWindow(int number, int clientWidth, int clientHeight, const wchar_t* title,
+                                uint32_t style) {
   if (number < 0 || number >= MaxWindows || Toolkit.windows[number]) return nullptr;
   HINSTANCE instance = GetModuleHandleW(nullptr);
   if (!RegisterWindowClass(instance)) return nullptr;
@@ -90,8 +90,8 @@ ToolkitWindow OpenToolkitWindow(int number, int clientWidth, int clientHeight,
 #else
   const wchar_t* className = kWindowClassName;
 #endif
-  HWND window = CreateWindowExW(0, className, title, style, place.x, place.y, place.width,
-                                place.height, nullptr, nullptr, instance, nullptr);
+  HWND window = CreateWindowExW(0, className, title, style, place.x, place.y, place.width, place.height,
+                                nullptr, nullptr, instance, nullptr);
   if (!window) return nullptr;
 
   ACCEL keys[] = {

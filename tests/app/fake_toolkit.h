@@ -13,12 +13,12 @@ struct FakeEvent {
 };
 
 struct FakeToolkit {
-  std::vector<std::string> calls;     // in order, e.g. "SetControlText(20, 2358)"
-  std::deque<FakeEvent> script;       // what WaitForEvent returns, in turn
-  std::map<int, std::string> texts;   // field texts by control number
+  std::vector<std::string> calls;    // in order, e.g. "SetControlText(20, 2358)"
+  std::deque<FakeEvent> script;      // what WaitForEvent returns, in turn
+  std::map<int, std::string> texts;  // field texts by control number
   bool fontFails = false;
   bool windowFails = false;
-  void* fontSeenByForm = nullptr;     // LabelFont when the form was opened
+  void* fontSeenByForm = nullptr;  // LabelFont when the form was opened
   bool scriptRanOut = false;
 };
 extern FakeToolkit Fake;

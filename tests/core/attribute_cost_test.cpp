@@ -10,8 +10,8 @@ const ExactPoint* const kExact = kExactPoints;
 TEST(AttributeCost, EveryPointCostsItsExactCeiling) {
   for (int n = 1; n <= 99; ++n) {
     int64_t cost = AttributeCost(static_cast<uint8_t>(n)) - AttributeCost(static_cast<uint8_t>(n - 1));
-    EXPECT_EQ(cost, kExact[n - 1].cost) << "point cost of point " << n << " = " << cost
-                                        << ", want " << kExact[n - 1].cost;
+    EXPECT_EQ(cost, kExact[n - 1].cost)
+        << "point cost of point " << n << " = " << cost << ", want " << kExact[n - 1].cost;
   }
 }
 

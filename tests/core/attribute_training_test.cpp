@@ -18,17 +18,17 @@ TEST(TrainingOfAttributeText, Table) {
     int64_t read;
     int counted;
   } rows[] = {
-      {"0", 0, 0},                 // the field's starting text: the next point is the first
+      {"0", 0, 0},  // the field's starting text: the next point is the first
       {"1", 1, 1},
       {"10", 10, 10},
-      {"98", 98, 98},              // the last value with a next point
-      {"99", 99, 99},              // the highest value: no next point
-      {"100", 100, 100},           // outside 1..99: costs nothing, no next point
-      {"300", 300, 44},            // counts as its lowest 8 bits
+      {"98", 98, 98},     // the last value with a next point
+      {"99", 99, 99},     // the highest value: no next point
+      {"100", 100, 100},  // outside 1..99: costs nothing, no next point
+      {"300", 300, 44},   // counts as its lowest 8 bits
       {"256", 256, 0},
       {"-1", -1, 255},
       {"-200", -200, 56},
-      {"$1F", 31, 31},             // reads as 31 though it does not say so
+      {"$1F", 31, 31},  // reads as 31 though it does not say so
       {"%101", 5, 5},
       {"007", 7, 7},
       {"  42abc", 42, 42},
@@ -37,7 +37,7 @@ TEST(TrainingOfAttributeText, Table) {
       {"18446744073709551615", -1, 255},
       {"4294967297", 4294967297, 1},
       {std::string(99995, '0') + "12345", 12345, 57},
-      {"\xEF\xBC\x91", 0, 0},      // a fullwidth digit is no digit
+      {"\xEF\xBC\x91", 0, 0},  // a fullwidth digit is no digit
   };
   for (auto& row : rows) {
     SCOPED_TRACE("text \"" + row.text.substr(0, 40) + "\"");

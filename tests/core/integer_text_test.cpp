@@ -63,8 +63,7 @@ TEST(ParseIntegerText, Table) {
   // clang-format on
   for (auto& row : rows) {
     int64_t got = ParseIntegerText(row.text);
-    EXPECT_EQ(got, row.want) << "ParseIntegerText(\"" << row.text << "\") = " << got
-                             << ", want " << row.want;
+    EXPECT_EQ(got, row.want) << "ParseIntegerText(\"" << row.text << "\") = " << got << ", want " << row.want;
   }
 }
 
@@ -93,8 +92,8 @@ TEST(ParseIntegerText, HighBytesMeanNothing) {
     // clang-format on
     for (auto& row : rows) {
       int64_t got = ParseIntegerText(row.text);
-      EXPECT_EQ(got, row.want) << "byte " << b << ": ParseIntegerText(\"" << row.text
-                               << "\") = " << got << ", want " << row.want;
+      EXPECT_EQ(got, row.want) << "byte " << b << ": ParseIntegerText(\"" << row.text << "\") = " << got
+                               << ", want " << row.want;
     }
   }
 }
@@ -105,9 +104,9 @@ TEST(ParseIntegerText, LongTextsAreReadWholeAndWrap) {
   EXPECT_EQ(ParseIntegerText(nines), -1) << "200000 nines";
   EXPECT_EQ(ParseIntegerText("-" + nines), 1) << "minus 200000 nines";
   // Leading zeros of any length change nothing; trailing junk of any length is ignored.
-  EXPECT_EQ(ParseIntegerText(std::string(100000, ' ') + std::string(100000, '0') + "42" +
-                             std::string(100000, 'x')),
-            42);
+  EXPECT_EQ(
+      ParseIntegerText(std::string(100000, ' ') + std::string(100000, '0') + "42" + std::string(100000, 'x')),
+      42);
   EXPECT_EQ(ParseIntegerText("%" + std::string(100000, '1')), -1) << "100000 binary ones";
   EXPECT_EQ(ParseIntegerText("$" + std::string(70000, 'f') + "0"), -16) << "70000 hex f then 0";
 }
@@ -129,8 +128,8 @@ TEST(FormatIntegerText, Table) {
   // clang-format on
   for (auto& row : rows) {
     std::string got = FormatIntegerText(row.value);
-    EXPECT_EQ(got, row.want) << "FormatIntegerText(" << row.value << ") = \"" << got
-                             << "\", want \"" << row.want << "\"";
+    EXPECT_EQ(got, row.want) << "FormatIntegerText(" << row.value << ") = \"" << got << "\", want \""
+                             << row.want << "\"";
   }
 }
 

@@ -38,7 +38,8 @@ static HWND calculator;
 static HWND messageBox;
 
 static std::string Utf8(const std::wstring& text) {
-  int n = WideCharToMultiByte(CP_UTF8, 0, text.c_str(), static_cast<int>(text.size()), nullptr, 0, nullptr, nullptr);
+  int n = WideCharToMultiByte(CP_UTF8, 0, text.c_str(), static_cast<int>(text.size()), nullptr, 0, nullptr,
+                              nullptr);
   std::string s(static_cast<size_t>(n), '\0');
   WideCharToMultiByte(CP_UTF8, 0, text.c_str(), static_cast<int>(text.size()), s.data(), n, nullptr, nullptr);
   return s;
@@ -54,7 +55,8 @@ static std::wstring Wide(const std::string& text) {
 static std::wstring FromHex(const std::string& hex) {
   std::wstring text;
   for (size_t i = 0; i + 4 <= hex.size(); i += 4) {
-    unsigned lo = std::stoul(hex.substr(i, 2), nullptr, 16), hi = std::stoul(hex.substr(i + 2, 2), nullptr, 16);
+    unsigned lo = std::stoul(hex.substr(i, 2), nullptr, 16),
+             hi = std::stoul(hex.substr(i + 2, 2), nullptr, 16);
     text += static_cast<wchar_t>(lo | (hi << 8));
   }
   return text;
@@ -84,7 +86,8 @@ static std::wstring TextOf(HWND window) {
 static std::string FocusName() {
   GUITHREADINFO info = {};
   info.cbSize = sizeof info;
-  if (!GetGUIThreadInfo(GetWindowThreadProcessId(calculator, nullptr), &info) || !info.hwndFocus) return "none";
+  if (!GetGUIThreadInfo(GetWindowThreadProcessId(calculator, nullptr), &info) || !info.hwndFocus)
+    return "none";
   if (info.hwndFocus == calculator) return "window";
   if (GetParent(info.hwndFocus) == calculator) return std::to_string(GetDlgCtrlID(info.hwndFocus));
   return "other";
@@ -128,7 +131,8 @@ static HWND VisibleTooltip() {
         DWORD owner = 0;
         GetClassNameW(window, cls, 32);
         GetWindowThreadProcessId(window, &owner);
-        if (owner != s->pid || lstrcmpiW(cls, L"tooltips_class32") != 0 || !IsWindowVisible(window)) return TRUE;
+        if (owner != s->pid || lstrcmpiW(cls, L"tooltips_class32") != 0 || !IsWindowVisible(window))
+          return TRUE;
         s->found = window;
         return FALSE;
       },
@@ -161,7 +165,10 @@ static void Answer(const std::string& command, const std::string& rest) {
     });
     DWORD pid = 0;
     if (found) GetWindowThreadProcessId(calculator, &pid);
-    if (found) printf("ok %lu\n", pid); else printf("timeout\n");
+    if (found)
+      printf("ok %lu\n", pid);
+    else
+      printf("timeout\n");
   } else if (command == "text") {
     printf("%s\n", Utf8(TextOf(GetDlgItem(calculator, id))).c_str());
   } else if (command == "settext") {
@@ -172,14 +179,18 @@ static void Answer(const std::string& command, const std::string& rest) {
     const char* want = strchr(tail.c_str(), ' ');
     std::wstring expected = Wide(want ? want + 1 : "");
     HWND control = GetDlgItem(calculator, id);
-    if (WaitFor(ms, [&] { return TextOf(control) == expected; })) printf("ok\n");
-    else printf("timeout %s\n", Utf8(TextOf(control)).c_str());
+    if (WaitFor(ms, [&] { return TextOf(control) == expected; }))
+      printf("ok\n");
+    else
+      printf("timeout %s\n", Utf8(TextOf(control)).c_str());
   } else if (command == "focus") {
     printf("%s\n", FocusName().c_str());
   } else if (command == "waitfocus") {
     std::string want = std::to_string(id);
-    if (WaitFor(atoi(tail.c_str()), [&] { return FocusName() == want; })) printf("ok\n");
-    else printf("timeout %s\n", FocusName().c_str());
+    if (WaitFor(atoi(tail.c_str()), [&] { return FocusName() == want; }))
+      printf("ok\n");
+    else
+      printf("timeout %s\n", FocusName().c_str());
   } else if (command == "rect") {
     Centre(GetDlgItem(calculator, id));
   } else if (command == "closebox") {
@@ -196,7 +207,9 @@ static void Answer(const std::string& command, const std::string& rest) {
   } else if (command == "shot") {
     printf(SaveWindowPng(calculator, Wide(rest).c_str()) ? "ok\n" : "failed\n");
   } else if (command == "msgbox") {
-    if (!WaitFor(id, [] { return (messageBox = FindWindowW(L"#32770", nullptr)) != nullptr && IsWindowVisible(messageBox); })) {
+    if (!WaitFor(id, [] {
+          return (messageBox = FindWindowW(L"#32770", nullptr)) != nullptr && IsWindowVisible(messageBox);
+        })) {
       printf("timeout\n");
       return;
     }
@@ -207,9 +220,12 @@ static void Answer(const std::string& command, const std::string& rest) {
       GetClassNameW(c, cls, 32);
       LONG style = GetWindowLongW(c, GWL_STYLE);
       if (!(style & WS_VISIBLE)) continue;
-      if (lstrcmpiW(cls, L"Button") == 0) buttons += (buttons.empty() ? L"" : L",") + TextOf(c);
-      else if (lstrcmpiW(cls, L"Static") == 0 && (style & SS_TYPEMASK) == SS_ICON) icon = SendMessageW(c, STM_GETICON, 0, 0) != 0;
-      else if (lstrcmpiW(cls, L"Static") == 0 && !TextOf(c).empty()) text = TextOf(c);
+      if (lstrcmpiW(cls, L"Button") == 0)
+        buttons += (buttons.empty() ? L"" : L",") + TextOf(c);
+      else if (lstrcmpiW(cls, L"Static") == 0 && (style & SS_TYPEMASK) == SS_ICON)
+        icon = SendMessageW(c, STM_GETICON, 0, 0) != 0;
+      else if (lstrcmpiW(cls, L"Static") == 0 && !TextOf(c).empty())
+        text = TextOf(c);
     }
     DWORD pid = 0;
     GetWindowThreadProcessId(messageBox, &pid);
@@ -258,14 +274,16 @@ static void Answer(const std::string& command, const std::string& rest) {
     }
     if (process) CloseHandle(process);
   } else if (command == "pressms") {
-    HWND button = GetDlgItem(calculator, 25), total = GetDlgItem(calculator, 20), sum = GetDlgItem(calculator, 22);
+    HWND button = GetDlgItem(calculator, 25), total = GetDlgItem(calculator, 20),
+         sum = GetDlgItem(calculator, 22);
     std::string times;
     for (int i = 0; i < id; ++i) {
       SendMessageW(total, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(L""));
       SendMessageW(sum, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(L""));
       double t0 = Now();
       SendMessageW(button, BM_CLICK, 0, 0);
-      while (SendMessageW(sum, WM_GETTEXTLENGTH, 0, 0) == 0) {}
+      while (SendMessageW(sum, WM_GETTEXTLENGTH, 0, 0) == 0) {
+      }
       char one[32];
       snprintf(one, sizeof one, "%s%.3f", times.empty() ? "" : " ", Now() - t0);
       times += one;

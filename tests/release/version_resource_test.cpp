@@ -48,10 +48,8 @@ TEST(VersionResource, PolishBlockWithTheProjectVersion) {
     const wchar_t* name;
     std::wstring want;
   } rows[] = {
-      {L"FileDescription", L"Kalkulator treningu"},
-      {L"ProductName", L"Kalkulator treningu"},
-      {L"FileVersion", KALK_VERSION_WIDE},
-      {L"ProductVersion", KALK_VERSION_WIDE},
+      {L"FileDescription", L"Kalkulator treningu"}, {L"ProductName", L"Kalkulator treningu"},
+      {L"FileVersion", KALK_VERSION_WIDE},          {L"ProductVersion", KALK_VERSION_WIDE},
       {L"OriginalFilename", L"kalkulator.exe"},
   };
   for (auto& row : rows) {

@@ -42,9 +42,11 @@ static LRESULT CALLBACK ProbeHook(int code, WPARAM wParam, LPARAM lParam) {
     } else {
       PROCESS_MEMORY_COUNTERS_EX memory = {};
       memory.cb = sizeof memory;
-      GetProcessMemoryInfo(GetCurrentProcess(), reinterpret_cast<PROCESS_MEMORY_COUNTERS*>(&memory), sizeof memory);
+      GetProcessMemoryInfo(GetCurrentProcess(), reinterpret_cast<PROCESS_MEMORY_COUNTERS*>(&memory),
+                           sizeof memory);
       // Wine leaves PrivateUsage at 0; PagefileUsage is the same figure (committed private bytes).
-      answer = static_cast<LONG_PTR>((memory.PrivateUsage ? memory.PrivateUsage : memory.PagefileUsage) / 1024);
+      answer =
+          static_cast<LONG_PTR>((memory.PrivateUsage ? memory.PrivateUsage : memory.PagefileUsage) / 1024);
     }
     SetWindowLongPtrW(call->hwnd, GWLP_USERDATA, answer);
   }

@@ -37,8 +37,9 @@ static std::vector<uint8_t> Png(int width, int height, const std::vector<uint8_t
   for (size_t pos = 0; pos < rgbRows.size() || pos == 0;) {
     size_t n = rgbRows.size() - pos > 65535 ? 65535 : rgbRows.size() - pos;
     bool last = pos + n == rgbRows.size();
-    zlib.insert(zlib.end(), {static_cast<uint8_t>(last), static_cast<uint8_t>(n), static_cast<uint8_t>(n >> 8),
-                             static_cast<uint8_t>(~n), static_cast<uint8_t>(~n >> 8)});
+    zlib.insert(zlib.end(),
+                {static_cast<uint8_t>(last), static_cast<uint8_t>(n), static_cast<uint8_t>(n >> 8),
+                 static_cast<uint8_t>(~n), static_cast<uint8_t>(~n >> 8)});
     for (size_t i = pos; i < pos + n; ++i) {
       a = (a + rgbRows[i]) % 65521;
       b = (b + a) % 65521;

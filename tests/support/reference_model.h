@@ -24,8 +24,10 @@ inline int64_t Parse(std::string_view text) {
   if (text[at] == '+' || text[at] == '-') negative = text[at++] == '-';
   std::string_view digits = "0123456789";
   unsigned base = 10;
-  if (at < text.size() && text[at] == '$') base = 16, digits = "0123456789abcdefABCDEF", ++at;
-  else if (at < text.size() && text[at] == '%') base = 2, digits = "01", ++at;
+  if (at < text.size() && text[at] == '$')
+    base = 16, digits = "0123456789abcdefABCDEF", ++at;
+  else if (at < text.size() && text[at] == '%')
+    base = 2, digits = "01", ++at;
   size_t end = text.find_first_not_of(digits, at);
   if (end == std::string_view::npos) end = text.size();
 
@@ -36,16 +38,18 @@ inline int64_t Parse(std::string_view text) {
     value = (value * base + digit) % kTwo64;
   }
   if (negative) value = (kTwo64 - value) % kTwo64;
-  return value >= kTwo64 / 2 ? static_cast<int64_t>(static_cast<__int128>(value) - static_cast<__int128>(kTwo64))
-                             : static_cast<int64_t>(value);
+  return value >= kTwo64 / 2
+             ? static_cast<int64_t>(static_cast<__int128>(value) - static_cast<__int128>(kTwo64))
+             : static_cast<int64_t>(value);
 }
 
 // The low `bits` bits of v as a signed number of that width.
 inline int64_t Wrap(__int128 v, int bits) {
   u128 modulus = static_cast<u128>(1) << bits;
   u128 low = static_cast<u128>(v) % modulus;
-  return low >= modulus / 2 ? static_cast<int64_t>(static_cast<__int128>(low) - static_cast<__int128>(modulus))
-                            : static_cast<int64_t>(low);
+  return low >= modulus / 2
+             ? static_cast<int64_t>(static_cast<__int128>(low) - static_cast<__int128>(modulus))
+             : static_cast<int64_t>(low);
 }
 
 inline int64_t Cost(int64_t value) {

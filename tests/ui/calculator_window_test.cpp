@@ -166,7 +166,8 @@ TEST(CentreOnScreen, Table) {
 TEST_F(CalculatorWindowTest, ClassBackgroundCursorAndNoIcon) {
   Open(true);
   EXPECT_EQ(GetClassLongPtrW(window, GCLP_HBRBACKGROUND), static_cast<ULONG_PTR>(COLOR_BTNFACE + 1));
-  EXPECT_EQ(reinterpret_cast<HCURSOR>(GetClassLongPtrW(window, GCLP_HCURSOR)), LoadCursorW(nullptr, IDC_ARROW));
+  EXPECT_EQ(reinterpret_cast<HCURSOR>(GetClassLongPtrW(window, GCLP_HCURSOR)),
+            LoadCursorW(nullptr, IDC_ARROW));
   EXPECT_EQ(GetClassLongPtrW(window, GCLP_HICON), 0u);
 }
 
@@ -289,7 +290,8 @@ TEST(Windows1250Table, AgreesWithTheSystem) {
     ASSERT_EQ(MultiByteToWideChar(1250, 0, &byte, 1, &system, 1), 1);
     SetLastError(0);
     std::string back = Windows1250FromUtf16(std::u16string(1, static_cast<char16_t>(system)));
-    EXPECT_EQ(static_cast<unsigned char>(back[0]), b) << "byte " << b << " is U+" << std::hex << static_cast<int>(system);
+    EXPECT_EQ(static_cast<unsigned char>(back[0]), b)
+        << "byte " << b << " is U+" << std::hex << static_cast<int>(system);
   }
 }
 
@@ -364,8 +366,10 @@ TEST_F(TooltipTest, TextForEachKindOfFieldText) {
     int field;
     std::wstring text, tip;
   } rows[] = {
-      {10, L"10", L"Si\u0142a: 10\nKoszt treningu: 262 pkt rozwoju\nNast\u0119pny punkt (11): 62 pkt rozwoju"},
-      {11, L"0", L"Zwinno\u015b\u0107: 0\nKoszt treningu: 0 pkt rozwoju\nNast\u0119pny punkt (1): 10 pkt rozwoju"},
+      {10, L"10",
+       L"Si\u0142a: 10\nKoszt treningu: 262 pkt rozwoju\nNast\u0119pny punkt (11): 62 pkt rozwoju"},
+      {11, L"0",
+       L"Zwinno\u015b\u0107: 0\nKoszt treningu: 0 pkt rozwoju\nNast\u0119pny punkt (1): 10 pkt rozwoju"},
       {12, L"300",
        L"Odporno\u015b\u0107: \u201e300\u201d liczy si\u0119 jako 44 (reszta z dzielenia przez 256)\n"
        L"Koszt treningu: 152355 pkt rozwoju\nNast\u0119pny punkt (45): 30478 pkt rozwoju"},
@@ -383,7 +387,8 @@ TEST_F(TooltipTest, TextForEachKindOfFieldText) {
        L"Nast\u0119pny punkt (1): 10 pkt rozwoju"},
       {17, L"99", L"Inteligencja: 99\nKoszt treningu: 3450748936 pkt rozwoju"},
       {18, longText,
-       L"Wiedza: \u201e000000000000000000000000\u2026\u201d liczy si\u0119 jako 57 (reszta z dzielenia przez 256)\n"
+       L"Wiedza: \u201e000000000000000000000000\u2026\u201d liczy si\u0119 jako 57 "
+       L"(reszta z dzielenia przez 256)\n"
        L"Koszt treningu: 1630402 pkt rozwoju\nNast\u0119pny punkt (58): 326086 pkt rozwoju"},
       {10, L"\uff11\uff12",  // fullwidth digits are no digits
        L"Si\u0142a: \u201e\uff11\uff12\u201d liczy si\u0119 jako 0\nKoszt treningu: 0 pkt rozwoju\n"
@@ -398,7 +403,8 @@ TEST_F(TooltipTest, TextForEachKindOfFieldText) {
   for (auto& row : rows) {
     HWND field = GetDlgItem(window, row.field);
     SetWindowTextW(field, row.text.c_str());
-    EXPECT_EQ(TipOf(row.field), row.tip) << "field " << row.field << ", text " << Narrow(row.text.substr(0, 30));
+    EXPECT_EQ(TipOf(row.field), row.tip)
+        << "field " << row.field << ", text " << Narrow(row.text.substr(0, 30));
     EXPECT_EQ(TextOf(field), row.text) << "the tooltip changed the field";
   }
   EXPECT_EQ(TextOf(GetDlgItem(window, TotalCostField)), L"") << "the tooltip calculated";
