@@ -8,6 +8,9 @@ cd "$root"
 scripts/setup.sh
 jobs=$(nproc)
 
+echo "== layout of the C++ sources (clang-format-14)"
+scripts/checks/format.sh
+
 echo "== native build (ASan + UBSan)"
 cmake -S . -B build/native -DCMAKE_BUILD_TYPE=Debug -DKALK_SANITIZE=ON -DKALK_WERROR=ON \
   -DCMAKE_C_COMPILER=clang-14 -DCMAKE_CXX_COMPILER=clang++-14 >/dev/null
