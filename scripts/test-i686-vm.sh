@@ -8,6 +8,7 @@
 # build/vm/image.log and build/vm/run.log.
 #   scripts/test-i686-vm.sh               build build/win-i686, then test it in the machine
 #   scripts/test-i686-vm.sh --build-only  just build it (scripts/test.sh checks it statically first)
+#   scripts/test-i686-vm.sh --built       test build/win-i686 as it is (scripts/test.sh built it)
 #   scripts/test-i686-vm.sh --rebuild-image   make the machine's disk image again first
 set -euo pipefail
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
@@ -22,9 +23,11 @@ fail() { stage "FAILED: $*"; exit 1; }
 # The machine runs the build's CTest files unchanged, so what they name must exist
 # inside it too: Debian's own python3, not one of this machine's. Under emulation
 # a press takes seconds, so the soak there is a few hundred presses.
-cmake -S . -B build/win-i686 -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64.cmake -DKALK_WINDOWS_ARCH=i686 \
-  -DPython3_EXECUTABLE=/usr/bin/python3 -DKALK_SOAK_PRESSES=300 -DKALK_WERROR=ON >/dev/null
-cmake --build build/win-i686 -j "$(nproc)"
+if [[ ${1:-} != --built ]]; then
+  cmake -S . -B build/win-i686 -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64.cmake -DKALK_WINDOWS_ARCH=i686 \
+    -DPython3_EXECUTABLE=/usr/bin/python3 -DKALK_SOAK_PRESSES=300 -DKALK_WERROR=ON >/dev/null
+  cmake --build build/win-i686 -j "$(nproc)"
+fi
 [[ ${1:-} == --build-only ]] && exit 0
 rebuild=
 [[ ${1:-} == --rebuild-image ]] && rebuild=1

@@ -1,15 +1,38 @@
 #!/usr/bin/env bash
-# Builds and runs every test: the core and the lifecycle natively under ASan and
-# UBSan, the fuzzers, then the whole program for Windows under Wine in a virtual
-# display.
+# Builds and runs every test: the layout check, the core and the lifecycle
+# natively under ASan and UBSan, the fuzzers, then the whole program for Windows
+# under Wine in a virtual display. Warnings are errors in every build.
 set -euo pipefail
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 cd "$root"
-scripts/setup.sh
 jobs=$(nproc)
+# The shipped program is 32-bit. Where this machine's kernel runs no 32-bit
+# code (only 64-bit Wine works), the same sources are also built for x86_64 and
+# every Wine test runs on that build here, and the 32-bit build's Windows tests
+# run in a virtual machine whose kernel does run 32-bit code.
+arch=$(scripts/wine/arch)
+if [[ $arch == i686 ]]; then scripts/setup.sh; else scripts/setup.sh vm; fi
 
 echo "== layout of the C++ sources (clang-format-14)"
 scripts/checks/format.sh
+
+vm_pid=
+if [[ $arch != i686 ]]; then
+  echo "== Windows build (i686, the shipped program): static checks"
+  scripts/test-i686-vm.sh --build-only
+  (cd build/win-i686 && ctest --output-on-failure -R '^(hardening|reproducible_release)$')
+  # The machine works on its own, in the background, while the rest runs here;
+  # its stages are shown at the end.
+  echo "== Windows build (i686) under 32-bit Wine, in a virtual machine: started in the background"
+  mkdir -p build/vm
+  setsid scripts/test-i686-vm.sh --built >build/vm/stages.log 2>&1 &
+  vm_pid=$!
+fi
+finish() {
+  [[ -n $vm_pid ]] && kill -- -"$vm_pid" 2>/dev/null
+  WINEPREFIX="$root/build/win-$arch/wineprefix" wineserver -k 2>/dev/null || true
+}
+trap finish EXIT
 
 echo "== native build (ASan + UBSan)"
 cmake -S . -B build/native -DCMAKE_BUILD_TYPE=Debug -DKALK_SANITIZE=ON -DKALK_WERROR=ON \
@@ -20,25 +43,18 @@ cmake --build build/native -j "$jobs"
 echo "== fuzzing against the reference model (ASan + UBSan), 30 s a target"
 scripts/fuzz.sh 30
 
-# The shipped program is 32-bit. Where this machine's kernel runs no 32-bit
-# code (only 64-bit Wine works), the same sources are also built for x86_64 and
-# every Wine test runs on that build here, and the 32-bit build's Windows tests
-# run in a virtual machine whose kernel does run 32-bit code.
-arch=$(scripts/wine/arch)
-if [[ $arch != i686 ]]; then
-  echo "== Windows build (i686, the shipped program): static checks"
-  scripts/test-i686-vm.sh --build-only
-  (cd build/win-i686 && ctest --output-on-failure -R '^(hardening|reproducible_release)$')
-fi
 echo "== Windows build ($arch) under Wine"
 cmake -S . -B "build/win-$arch" -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64.cmake -DKALK_WINDOWS_ARCH="$arch" \
   -DKALK_WERROR=ON >/dev/null
 cmake --build "build/win-$arch" -j "$jobs"
-trap 'WINEPREFIX="$root/build/win-$arch/wineprefix" wineserver -k 2>/dev/null || true' EXIT
 (cd "build/win-$arch" && "$root/scripts/wine/with-display" "$root/scripts/wine/session" wineprefix \
   ctest --output-on-failure -j "$jobs")
 
-if [[ $arch != i686 ]]; then
+if [[ -n $vm_pid ]]; then
   echo "== Windows build (i686, the shipped program) under 32-bit Wine, in a virtual machine"
-  scripts/test-i686-vm.sh
+  vm_status=0
+  wait "$vm_pid" || vm_status=$?
+  vm_pid=
+  cat build/vm/stages.log
+  exit "$vm_status"
 fi
