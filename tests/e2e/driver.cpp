@@ -117,26 +117,29 @@ static BOOL CALLBACK CountVisibleWindow(HWND window, LPARAM param) {
   return TRUE;
 }
 
+struct TooltipSearch {
+  DWORD pid;
+  HWND found;
+};
+
+static BOOL CALLBACK MatchVisibleTooltip(HWND window, LPARAM param) {
+  TooltipSearch* search = reinterpret_cast<TooltipSearch*>(param);
+  wchar_t cls[32];
+  DWORD owner = 0;
+  GetClassNameW(window, cls, 32);
+  GetWindowThreadProcessId(window, &owner);
+  if (owner != search->pid || lstrcmpiW(cls, L"tooltips_class32") != 0 || !IsWindowVisible(window)) {
+    return TRUE;
+  }
+  search->found = window;
+  return FALSE;
+}
+
 // The calculator's visible tooltip window, if one shows.
 static HWND VisibleTooltip() {
-  struct Search {
-    DWORD pid;
-    HWND found;
-  } search = {0, nullptr};
+  TooltipSearch search = {0, nullptr};
   GetWindowThreadProcessId(calculator, &search.pid);
-  EnumWindows(
-      [](HWND window, LPARAM param) -> BOOL {
-        Search* s = reinterpret_cast<Search*>(param);
-        wchar_t cls[32];
-        DWORD owner = 0;
-        GetClassNameW(window, cls, 32);
-        GetWindowThreadProcessId(window, &owner);
-        if (owner != s->pid || lstrcmpiW(cls, L"tooltips_class32") != 0 || !IsWindowVisible(window))
-          return TRUE;
-        s->found = window;
-        return FALSE;
-      },
-      reinterpret_cast<LPARAM>(&search));
+  EnumWindows(MatchVisibleTooltip, reinterpret_cast<LPARAM>(&search));
   return search.found;
 }
 
