@@ -100,6 +100,7 @@ static bool TakeHeldEvent() {
 }
 
 static void Deliver(MSG& msg) {
+  RelayToTooltip(msg);
   HWND active = GetActiveWindow();
   int number = WindowNumberOf(active);
   if (number >= 0 && Toolkit.keyboardTables[number] &&

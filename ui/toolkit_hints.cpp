@@ -28,16 +28,24 @@ void SetControlTooltip(int id, TooltipText text) {
   HWND control = ControlOf(id);
   HWND tooltip = control && text ? Tooltip() : nullptr;
   if (!tooltip) return;
-  // The tooltip watches the control's mouse messages itself and asks for the
-  // text (TTN_GETDISPINFOW) only when it shows.
+  // The wait relays the mouse messages to the tooltip (RelayToTooltip) rather
+  // than the tooltip subclassing each control: every message a subclassed field
+  // gets, each read of its text included, would pass through the tooltip's hook.
+  // The text is asked for (TTN_GETDISPINFOW) only when the tooltip shows.
   TTTOOLINFOW tool = {};
   tool.cbSize = sizeof tool;
-  tool.uFlags = TTF_IDISHWND | TTF_SUBCLASS;
+  tool.uFlags = TTF_IDISHWND;
   tool.hwnd = GetParent(control);
   tool.uId = reinterpret_cast<UINT_PTR>(control);
   tool.lpszText = LPSTR_TEXTCALLBACKW;
   if (SendMessageW(tooltip, TTM_ADDTOOLW, 0, reinterpret_cast<LPARAM>(&tool)))
     Toolkit.tooltipTexts[id] = text;
+}
+
+void RelayToTooltip(const MSG& msg) {
+  if (Toolkit.tooltip && msg.message >= WM_MOUSEFIRST && msg.message <= WM_MOUSELAST) {
+    SendMessageW(Toolkit.tooltip, TTM_RELAYEVENT, 0, reinterpret_cast<LPARAM>(&msg));
+  }
 }
 
 bool AnswerTooltip(const NMHDR& header) {
