@@ -6,41 +6,46 @@
 // Long texts are shown by their start only: the tip stays a few lines high.
 constexpr size_t kEchoLength = 24;
 
-static std::wstring Number(int64_t value) {
-  std::string digits = FormatIntegerText(value);
-  return std::wstring(digits.begin(), digits.end());
+// Every piece is appended to the one text: no temporaries, and little code.
+static void Add(std::u16string& hint, std::u16string_view piece) { hint.append(piece); }
+
+static void AddNumber(std::u16string& hint, int64_t value) {
+  for (char digit : FormatIntegerText(value)) hint.push_back(static_cast<char16_t>(digit));
 }
 
-// The text as the player typed it, quoted; control characters (a pasted tab)
-// show as blanks so the tip keeps its lines.
-static std::wstring Echo(std::wstring_view text) {
-  std::wstring echo = L"\u201E";
-  for (wchar_t c : text.substr(0, kEchoLength)) echo += c < 0x20 ? L' ' : c;
-  if (text.size() > kEchoLength) echo += L'\u2026';
-  return echo + L"\u201D";
-}
-
-std::wstring AttributeHintText(std::wstring_view name, std::wstring_view text) {
+std::u16string AttributeHintText(std::u16string_view name, std::u16string_view text) {
   std::string fieldText = FieldTextOf(text);  // as a press reads the field
   AttributeTraining t = TrainingOfAttributeText(fieldText);
-  std::wstring counted = Number(t.CountedValue);
-  std::wstring hint(name);
+  std::u16string hint;
+  Add(hint, name);
   if (fieldText.empty()) {
-    hint += L": puste pole liczy się jako 0";
+    Add(hint, u": puste pole liczy się jako 0");
   } else if (fieldText == FormatIntegerText(t.CountedValue)) {
-    hint += L": " + counted;
+    Add(hint, u": ");
+    AddNumber(hint, t.CountedValue);
   } else {
-    hint += L": " + Echo(text) + L" liczy się jako " + counted;
-    if (t.ReadValue != t.CountedValue) hint += L" (reszta z dzielenia przez 256)";
+    // The text as typed, quoted; control characters (a pasted tab) show as
+    // blanks so the tip keeps its lines.
+    Add(hint, u": \u201E");
+    for (char16_t c : text.substr(0, kEchoLength)) hint.push_back(c < 0x20 ? u' ' : c);
+    if (text.size() > kEchoLength) hint.push_back(u'\u2026');
+    Add(hint, u"\u201D liczy się jako ");
+    AddNumber(hint, t.CountedValue);
+    if (t.ReadValue != t.CountedValue) Add(hint, u" (reszta z dzielenia przez 256)");
   }
   if (t.CountedValue <= 99) {
-    hint += L"\nKoszt treningu: " + Number(t.Cost) + L" pkt rozwoju";
+    Add(hint, u"\nKoszt treningu: ");
+    AddNumber(hint, t.Cost);
+    Add(hint, u" pkt rozwoju");
   } else {
-    hint += L"\nPoza zakresem 1\u201399: koszt 0 pkt rozwoju";
+    Add(hint, u"\nPoza zakresem 1\u201399: koszt 0 pkt rozwoju");
   }
   if (t.NextPointCost != 0) {
-    hint += L"\nNastępny punkt (" + Number(t.CountedValue + 1) + L"): " + Number(t.NextPointCost) +
-            L" pkt rozwoju";
+    Add(hint, u"\nNastępny punkt (");
+    AddNumber(hint, t.CountedValue + 1);
+    Add(hint, u"): ");
+    AddNumber(hint, t.NextPointCost);
+    Add(hint, u" pkt rozwoju");
   }
   return hint;
 }

@@ -8,4 +8,4 @@
 
 // `name` is the attribute's label, `fieldText` the field's text as the window
 // holds it; the figures read it as GetControlText hands it to the calculation.
-std::wstring AttributeHintText(std::wstring_view name, std::wstring_view fieldText);
+std::u16string AttributeHintText(std::u16string_view name, std::u16string_view fieldText);

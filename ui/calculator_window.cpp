@@ -60,12 +60,12 @@ static void CreateFormControl(const FormControl& c) {
 }
 
 // The tooltip of an attribute field, named by the label of its row.
-static std::wstring AttributeTooltip(int fieldId, std::wstring_view fieldText) {
+static std::u16string AttributeTooltip(int fieldId, std::u16string_view fieldText) {
   int labelId = fieldId - FirstAttributeField + FirstAttributeLabel;
   for (const FormControl& c : kForm) {
-    if (c.id == labelId) return AttributeHintText(c.text, fieldText);
+    if (c.id == labelId) return AttributeHintText(reinterpret_cast<const char16_t*>(c.text), fieldText);
   }
-  return std::wstring();
+  return std::u16string();
 }
 
 int OpenCalculatorWindow() {

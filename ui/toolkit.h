@@ -73,7 +73,7 @@ void PlaceControlBefore(int id, int nextId);
 // current text as the window holds it (UTF-16); "\n" breaks lines. The tooltip
 // window is an owned popup of the control's window, made on first use, not a
 // control of the form. An id without a control is ignored.
-using TooltipText = std::wstring (*)(int id, std::wstring_view controlText);
+using TooltipText = std::u16string (*)(int id, std::u16string_view controlText);
 void SetControlTooltip(int id, TooltipText text);
 
 // Gives the control the font (null: the system font) and redraws it; an id
@@ -85,7 +85,7 @@ void SetControlFont(int id, ToolkitFont font);
 // an id without a control.
 std::string GetControlText(int id);
 // A text as the window holds it (UTF-16), converted as GetControlText converts it.
-std::string FieldTextOf(std::wstring_view windowText);
+std::string FieldTextOf(std::u16string_view windowText);
 // Replaces the control's whole text with the Windows-1250 bytes given.
 void SetControlText(int id, std::string_view text);
 

@@ -45,19 +45,16 @@ void SetControlFont(int id, ToolkitFont font) {
   if (HWND control = ControlOf(id)) SendMessageW(control, WM_SETFONT, reinterpret_cast<WPARAM>(font), TRUE);
 }
 
-std::wstring WindowText(HWND window) {
+std::u16string WindowText(HWND window) {
   // The length is asked first so that a text of any length is read whole.
   int length = GetWindowTextLengthW(window);
-  std::wstring text(static_cast<size_t>(length) + 1, L'\0');
-  text.resize(static_cast<size_t>(GetWindowTextW(window, text.data(), length + 1)));
+  std::u16string text(static_cast<size_t>(length) + 1, u'\0');
+  text.resize(
+      static_cast<size_t>(GetWindowTextW(window, reinterpret_cast<wchar_t*>(text.data()), length + 1)));
   return text;
 }
 
-std::string FieldTextOf(std::wstring_view windowText) {
-  // Windows' wchar_t is UTF-16.
-  return Windows1250FromUtf16(
-      std::u16string_view(reinterpret_cast<const char16_t*>(windowText.data()), windowText.size()));
-}
+std::string FieldTextOf(std::u16string_view windowText) { return Windows1250FromUtf16(windowText); }
 
 std::string GetControlText(int id) {
   HWND control = ControlOf(id);

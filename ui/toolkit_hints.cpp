@@ -53,11 +53,11 @@ bool AnswerTooltip(const NMHDR& header) {
   NMTTDISPINFOW& info = *const_cast<NMTTDISPINFOW*>(reinterpret_cast<const NMTTDISPINFOW*>(&header));
   HWND control = reinterpret_cast<HWND>(header.idFrom);
   int id = GetDlgCtrlID(control);
-  static std::wstring shown;  // the tooltip reads the text after this returns
+  static std::u16string shown;  // the tooltip reads the text after this returns
   shown.clear();
   if (ControlOf(id) == control && Toolkit.tooltipTexts[id])
     shown = Toolkit.tooltipTexts[id](id, WindowText(control));
-  info.lpszText = shown.data();
+  info.lpszText = reinterpret_cast<wchar_t*>(shown.data());  // Windows' wchar_t is UTF-16
   info.szText[0] = L'\0';
   info.hinst = nullptr;
   return true;

@@ -32,7 +32,7 @@ int WindowNumberOf(HWND window);
 void ForgetHeldEvents();
 HWND ControlOf(int id);
 // A window's whole current text, of any length.
-std::wstring WindowText(HWND window);
+std::u16string WindowText(HWND window);
 // Shows the tooltip the mouse messages it needs to know when to show and hide.
 void RelayToTooltip(const MSG& msg);
 // Answers a tooltip's request for its text; false when the notification is not one.
