@@ -31,7 +31,7 @@
 #include <cstring>
 #include <string>
 
-#include "tests/support/accessible_name.h"
+#include "tests/support/window_reading.h"
 #include "tests/support/png_capture.h"
 
 static HWND calculator;
@@ -73,14 +73,6 @@ static std::string ToHex(const std::wstring& text) {
     }
   }
   return hex;
-}
-
-static std::wstring TextOf(HWND window) {
-  LRESULT length = SendMessageW(window, WM_GETTEXTLENGTH, 0, 0);
-  std::wstring text(static_cast<size_t>(length) + 1, L'\0');
-  LRESULT got = SendMessageW(window, WM_GETTEXT, text.size(), reinterpret_cast<LPARAM>(text.data()));
-  text.resize(static_cast<size_t>(got));
-  return text;
 }
 
 static std::string FocusName() {

@@ -9,7 +9,7 @@
 
 #include "core/calculator.h"
 #include "core/windows1250.h"
-#include "tests/support/accessible_name.h"
+#include "tests/support/window_reading.h"
 #include "tests/support/png_capture.h"
 #include "ui/calculator_window.h"
 #include "ui/event_loop.h"
@@ -67,12 +67,6 @@ const ExpectedControl kExpected[] = {
     {23, L"Static", kLabelStyle, 0, {20, 30, 170, 50}, L"Podaj sw\u00f3j poziom:", true},
     {24, L"Edit", kFieldStyle, WS_EX_CLIENTEDGE, {180, 30, 310, 50}, L"1", false},
 };
-
-std::wstring TextOf(HWND window) {
-  std::wstring text(static_cast<size_t>(GetWindowTextLengthW(window)) + 1, L'\0');
-  text.resize(static_cast<size_t>(GetWindowTextW(window, text.data(), static_cast<int>(text.size()))));
-  return text;
-}
 
 std::string Narrow(const std::wstring& text) {
   std::string s;

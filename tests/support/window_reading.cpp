@@ -1,6 +1,6 @@
-#include "tests/support/accessible_name.h"
+#include "tests/support/window_reading.h"
 
-static std::wstring TextOf(HWND window) {
+std::wstring TextOf(HWND window) {
   LRESULT length = SendMessageW(window, WM_GETTEXTLENGTH, 0, 0);
   std::wstring text(static_cast<size_t>(length) + 1, L'\0');
   LRESULT got = SendMessageW(window, WM_GETTEXT, text.size(), reinterpret_cast<LPARAM>(text.data()));
