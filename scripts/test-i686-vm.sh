@@ -22,11 +22,12 @@ fail() { stage "FAILED: $*"; exit 1; }
 
 # The machine runs the build's CTest files unchanged, so what they name must exist
 # inside it too: Debian's own python3, not one of this machine's. Under emulation a
-# press with 30,000-character fields takes over a second, so the soak there is 150
-# presses sampled every 25 (the host's build of the same code does 1,200).
+# press with 30,000-character fields takes over a second, so the soak there is 300
+# presses (the host's build of the same code does 1,200); fewer leave Wine's heap
+# still growing between the samples the soak compares.
 if [[ ${1:-} != --built ]]; then
   cmake -S . -B build/win-i686 -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64.cmake -DKALK_WINDOWS_ARCH=i686 \
-    -DPython3_EXECUTABLE=/usr/bin/python3 -DKALK_SOAK_PRESSES=150 -DKALK_SOAK_SAMPLE_EVERY=25 -DKALK_WERROR=ON >/dev/null
+    -DPython3_EXECUTABLE=/usr/bin/python3 -DKALK_SOAK_PRESSES=300 -DKALK_WERROR=ON >/dev/null
   cmake --build build/win-i686 -j "$(nproc)"
 fi
 [[ ${1:-} == --build-only ]] && exit 0
