@@ -37,8 +37,8 @@ rebuild=
 image=
 while IFS= read -r line; do
   case $line in
+    "cache "*) stage "$line" ;;
     "image "*) image=${line#image } ;;
-    *) stage "$line" ;;
   esac
 done < <(scripts/vm/make-image ${rebuild:+--rebuild} 2>"$vm/image.log")
 if [[ -z $image ]]; then
