@@ -1,7 +1,7 @@
 #include "attribute_hint.h"
 
 #include "core/calculator.h"
-#include "toolkit.h"
+#include "core/windows1250.h"
 
 // Long texts are shown by their start only: the tip stays a few lines high.
 constexpr size_t kEchoLength = 24;
@@ -14,7 +14,7 @@ static void AddNumber(std::u16string& hint, int64_t value) {
 }
 
 std::u16string AttributeHintText(std::u16string_view name, std::u16string_view text) {
-  std::string fieldText = FieldTextOf(text);  // as a press reads the field
+  std::string fieldText = Windows1250FromUtf16(text);  // as GetControlText reads it for a press
   AttributeTraining t = TrainingOfAttributeText(fieldText);
   std::u16string hint;
   Add(hint, name);

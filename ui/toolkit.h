@@ -84,8 +84,6 @@ void SetControlFont(int id, ToolkitFont font);
 // (characters outside the code page read as "?"). Changes nothing. Empty for
 // an id without a control.
 std::string GetControlText(int id);
-// A text as the window holds it (UTF-16), converted as GetControlText converts it.
-std::string FieldTextOf(std::u16string_view windowText);
 // Replaces the control's whole text with the Windows-1250 bytes given.
 void SetControlText(int id, std::string_view text);
 

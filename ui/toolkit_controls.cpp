@@ -54,11 +54,9 @@ std::u16string WindowText(HWND window) {
   return text;
 }
 
-std::string FieldTextOf(std::u16string_view windowText) { return Windows1250FromUtf16(windowText); }
-
 std::string GetControlText(int id) {
   HWND control = ControlOf(id);
-  return control ? FieldTextOf(WindowText(control)) : std::string();
+  return control ? Windows1250FromUtf16(WindowText(control)) : std::string();
 }
 
 void SetControlText(int id, std::string_view text) {
