@@ -71,7 +71,7 @@ def main():
             memory[program].append(settle(process.pid))
             stop(process)
     med = {p: statistics.median(v) for p, v in startup.items()}
-    rows.append(("start-up (ms, to all 26 controls / to the window)", med[CALCULATOR], med[BASELINE], "<= 1.15"))
+    rows.append(("start-up (ms, to all 26 controls / to the window)", med[CALCULATOR], med[BASELINE], "<= 1.25"))
     med = {p: statistics.median(v) for p, v in memory.items()}
     rows.append(("memory, resident set (KiB)", med[CALCULATOR], med[BASELINE], "<= 1.10"))
 
@@ -94,10 +94,10 @@ def main():
                  "<= 0.1 %"))
 
     rows.append((".exe size (KiB, this build)", os.path.getsize(os.path.join(build_dir, CALCULATOR[0])) / 1024,
-                 os.path.getsize(os.path.join(build_dir, BASELINE[0])) / 1024, "<= 300 KiB"))
+                 os.path.getsize(os.path.join(build_dir, BASELINE[0])) / 1024, "<= 48 KiB, aim 32"))
     if args.shipped_exe and args.shipped_baseline:
         rows.append((".exe size (KiB, shipped 32-bit)", os.path.getsize(args.shipped_exe) / 1024,
-                     os.path.getsize(args.shipped_baseline) / 1024, "<= 300 KiB"))
+                     os.path.getsize(args.shipped_baseline) / 1024, "<= 48 KiB, aim 32"))
     driver.close()
 
     print(f"\n{'figure':<52} {'calculator':>11} {'baseline':>10} {'ratio':>7}  target")

@@ -2,7 +2,7 @@
 
 #include <windows.h>
 
-#include "attribute_hint.h"
+#include "core/attribute_hint.h"
 #include "core/calculator.h"
 
 ToolkitFont LabelFont = nullptr;

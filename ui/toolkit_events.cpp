@@ -1,16 +1,19 @@
 // The window procedure, the held events and the bounded wait.
-#include <deque>
+#include <vector>
 
 #include "toolkit_state.h"
 
-// Events raised while messages are delivered, oldest first. Everything the
-// window procedure raises lands here, including what a message sent from
-// another thread or process raises while the wait pumps, so nothing is lost.
-static std::deque<ToolkitEvent> heldEvents;
+// Events raised while messages are delivered, oldest first from nextHeld on.
+// Everything the window procedure raises lands here, including what a message
+// sent from another thread or process raises while the wait pumps, so nothing
+// is lost. Emptied whenever the last one has been taken.
+static std::vector<ToolkitEvent> heldEvents;
+static size_t nextHeld = 0;
 static ToolkitEvent lastEvent = {NoEvent, -1, -1};
 
 void ForgetHeldEvents() {
   heldEvents.clear();
+  nextHeld = 0;
   lastEvent = {NoEvent, -1, -1};
 }
 
@@ -93,9 +96,12 @@ LRESULT CALLBACK ToolkitWindowProc(HWND window, UINT message, WPARAM wParam, LPA
 }
 
 static bool TakeHeldEvent() {
-  if (heldEvents.empty()) return false;
-  lastEvent = heldEvents.front();
-  heldEvents.pop_front();
+  if (nextHeld == heldEvents.size()) return false;
+  lastEvent = heldEvents[nextHeld++];
+  if (nextHeld == heldEvents.size()) {
+    heldEvents.clear();
+    nextHeld = 0;
+  }
   return true;
 }
 

@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Checks the hardening of a built .exe: ASLR with relocations, DEP, no section
 # both writable and executable, only Windows system DLLs imported, the expected
-# PE kind, the manifest (common controls 6, supported systems, GDI scaling) and
-# no link time stamp. Prints a table; fails on any miss.
+# PE kind, the manifest (common controls 6, supported systems, GDI scaling), no
+# link time stamp, none of the C++ library's exception, RTTI or thread machinery,
+# and the size budget. Prints a table; fails on any miss.
 set -uo pipefail
 exe=$1
 arch=${2:-i686}
@@ -36,5 +37,14 @@ check "manifest: supportedOS Vista to 10/11" bash -c 'for id in "${@:2}"; do gre
 check "manifest: gdiScaling" grep -qa '<gdiScaling xmlns="http://schemas.microsoft.com/SMI/2017/WindowsSettings">true</gdiScaling>' "$exe"
 check "no link time stamp in the PE header" grep -qE '^Time/Date\s+Thu Jan  1 00:00:00 1970' <<<"$headers"
 check "static C++ runtime (no libstdc++/libgcc/winpthread DLL)" bash -c '! grep -qiE "libstdc|libgcc|winpthread" <<<"$1"' _ "$imports"
-printf '%-44s %s\n' "size" "$(stat -c %s "$exe") bytes"
+# The program is built without exceptions and RTTI and runs one thread: the type
+# name of std::exception, the terminate handler's message and the thread
+# library's names would only be here if that machinery had come back.
+check "no exception, RTTI or thread machinery" bash -c '! grep -qaE "St9exception|terminate called|pthread" "$1"' _ "$exe"
+# What the program carries is counted: a change that makes it larger than this
+# has to say why, here. 36 KiB holds the runtime's start-up code (about 9 KiB of
+# code), the resources (2.5 KiB) and the program's own 10 KiB of code.
+budget=36864
+size=$(stat -c %s "$exe")
+check "size $size bytes within the budget of $budget" test "$size" -le "$budget"
 exit $failed

@@ -14,7 +14,7 @@ static void AddNumber(std::u16string& hint, int64_t value) {
 }
 
 std::u16string AttributeHintText(std::u16string_view name, std::u16string_view text) {
-  std::string fieldText = Windows1250FromUtf16(text);  // as GetControlText reads it for a press
+  std::string fieldText = Windows1250FromUtf16(text);  // as a press reads the field
   AttributeTraining t = TrainingOfAttributeText(fieldText);
   std::u16string hint;
   Add(hint, name);
