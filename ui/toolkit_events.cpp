@@ -88,6 +88,10 @@ LRESULT CALLBACK ToolkitWindowProc(HWND window, UINT message, WPARAM wParam, LPA
   switch (message) {
     case WM_COMMAND: return OnCommand(window, wParam, lParam);
     case WM_CLOSE: return OnClose(window);
+    case WM_TIMER:
+      if (wParam != PointerWatchTimer) return DefWindowProcW(window, message, wParam, lParam);
+      WatchPointer();
+      return 0;
     case WM_NOTIFY:
       if (AnswerTooltip(*reinterpret_cast<const NMHDR*>(lParam))) return 0;
       return DefWindowProcW(window, message, wParam, lParam);

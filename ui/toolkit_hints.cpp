@@ -42,14 +42,66 @@ void SetControlTooltip(int id, TooltipText text) {
     Toolkit.tooltipTexts[id] = text;
 }
 
+static bool HasTooltip(HWND window) {
+  int id = GetDlgCtrlID(window);
+  return window && ControlOf(id) == window && Toolkit.tooltipTexts[id];
+}
+
+// Tells the tooltip over which window the pointer really is now, as a move
+// there: another field, the form, or a window not ours (which hides the tip).
+static void RelayPointerPosition() {
+  MSG move = {};
+  move.message = WM_MOUSEMOVE;
+  move.time = GetMessageTime();
+  GetCursorPos(&move.pt);
+  move.hwnd = WindowFromPoint(move.pt);
+  POINT client = move.pt;
+  ScreenToClient(move.hwnd, &client);
+  move.lParam = MAKELPARAM(client.x, client.y);
+  SendMessageW(Toolkit.tooltip, TTM_RELAYEVENT, 0, reinterpret_cast<LPARAM>(&move));
+}
+
+static bool PointerOverForm() {
+  POINT at;
+  GetCursorPos(&at);
+  HWND under = WindowFromPoint(at);
+  return under && GetAncestor(under, GA_ROOT) == Toolkit.controlParent;
+}
+
+// The tooltip hears of the pointer only through the mouse messages the wait
+// relays, and none comes when the pointer leaves the window. Without a word
+// then, the tooltip would still think the pointer over the field it left and
+// not show again when the pointer came back to that same field. Two things
+// tell it: a field under the pointer asks for WM_MOUSELEAVE, and when a tip
+// hides with the pointer away from the form, the pointer is looked for every
+// PointerWatchMs until it is back (Wine sends no move at all when the pointer
+// comes back to the very point it left from).
 void RelayToTooltip(const MSG& msg) {
-  if (Toolkit.tooltip && msg.message >= WM_MOUSEFIRST && msg.message <= WM_MOUSELAST) {
+  if (!Toolkit.tooltip) return;
+  if (msg.message >= WM_MOUSEFIRST && msg.message <= WM_MOUSELAST) {
+    if (msg.message == WM_MOUSEMOVE && HasTooltip(msg.hwnd)) {
+      TRACKMOUSEEVENT leave = {sizeof leave, TME_LEAVE, msg.hwnd, 0};
+      TrackMouseEvent(&leave);
+    }
     SendMessageW(Toolkit.tooltip, TTM_RELAYEVENT, 0, reinterpret_cast<LPARAM>(&msg));
+  } else if (msg.message == WM_MOUSELEAVE && HasTooltip(msg.hwnd)) {
+    RelayPointerPosition();
   }
 }
 
+void WatchPointer() {
+  if (!Toolkit.tooltip || !PointerOverForm()) return;
+  KillTimer(Toolkit.controlParent, PointerWatchTimer);
+  RelayPointerPosition();
+}
+
 bool AnswerTooltip(const NMHDR& header) {
-  if (header.code != TTN_GETDISPINFOW || !Toolkit.tooltip || header.hwndFrom != Toolkit.tooltip) return false;
+  if (!Toolkit.tooltip || header.hwndFrom != Toolkit.tooltip) return false;
+  if (header.code == TTN_POP) {
+    if (!PointerOverForm()) SetTimer(Toolkit.controlParent, PointerWatchTimer, PointerWatchMs, nullptr);
+    return true;
+  }
+  if (header.code != TTN_GETDISPINFOW) return false;
   NMTTDISPINFOW& info = *const_cast<NMTTDISPINFOW*>(reinterpret_cast<const NMTTDISPINFOW*>(&header));
   HWND control = reinterpret_cast<HWND>(header.idFrom);
   int id = GetDlgCtrlID(control);

@@ -35,5 +35,11 @@ HWND ControlOf(int id);
 std::u16string WindowText(HWND window);
 // Shows the tooltip the mouse messages it needs to know when to show and hide.
 void RelayToTooltip(const MSG& msg);
-// Answers a tooltip's request for its text; false when the notification is not one.
+// Answers a tooltip's request for its text and notes when a tip hides; false
+// when the notification is not the tooltip's.
 bool AnswerTooltip(const NMHDR& header);
+// While the pointer is away from the form after a tip hid, a timer of the
+// controls' window looks for it; once it is back, the tooltip is told where.
+constexpr UINT_PTR PointerWatchTimer = 1;
+constexpr UINT PointerWatchMs = 200;
+void WatchPointer();

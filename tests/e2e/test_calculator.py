@@ -171,6 +171,17 @@ class CalculatorTest(unittest.TestCase):
                          "Koszt treningu: 152355 pkt rozwoju\nNastępny punkt (45): 30478 pkt rozwoju")
         xdotool("mousemove", *self.driver.ask("rect", 25).split())
         self.assertEqual(self.driver.ask("tooltipgone", scaled_ms(10000)), "ok", "moving away hides the tooltip")
+        # Out of the window straight from a field, and back onto that same field: the tooltip
+        # hears nothing of the pointer while it is outside, and must still come back.
+        for field, hint_start in [(12, "Odporność: „300”"), (15, "Wpływy: 10")]:
+            xdotool("mousemove", *self.driver.ask("rect", field).split())
+            self.assertTrue(self.driver.ask("tooltip", scaled_ms(10000)).startswith("ok "), f"over {field}")
+            xdotool("mousemove", 2, 2)  # the screen's corner, far from the centred window
+            self.assertEqual(self.driver.ask("tooltipgone", scaled_ms(10000)), "ok", "out of the window")
+            xdotool("mousemove", *self.driver.ask("rect", field).split())
+            answer = self.driver.ask("tooltip", scaled_ms(10000))
+            self.assertTrue(answer.startswith("ok "), f"back onto {field}: {answer}")
+            self.assertTrue(bytes.fromhex(answer[3:]).decode("utf-16-le").startswith(hint_start), answer)
         self.assertEqual([calc.text(12), calc.text(20), calc.text(22)], ["300", "2358", "90 / 15"],
                          "the tooltip changed a field")
         self.close_and_expect_exit(calc)

@@ -379,7 +379,16 @@ TEST_F(TooltipTest, TextForEachKindOfFieldText) {
       {16, L"",
        L"Spostrzegawczo\u015b\u0107: puste pole liczy si\u0119 jako 0\nKoszt treningu: 0 pkt rozwoju\n"
        L"Nast\u0119pny punkt (1): 10 pkt rozwoju"},
+      // The edges of the priced range: the last point, the first value past it, and a
+      // text that only counts as that value.
+      {15, L"98",
+       L"Wp\u0142ywy: 98\nKoszt treningu: 2875624112 pkt rozwoju\n"
+       L"Nast\u0119pny punkt (99): 575124824 pkt rozwoju"},
       {17, L"99", L"Inteligencja: 99\nKoszt treningu: 3450748936 pkt rozwoju"},
+      {13, L"100", L"Wygl\u0105d: 100\nPoza zakresem 1\u201399: koszt 0 pkt rozwoju"},
+      {14, L"356",
+       L"Charyzma: \u201e356\u201d liczy si\u0119 jako 100 (reszta z dzielenia przez 256)\n"
+       L"Poza zakresem 1\u201399: koszt 0 pkt rozwoju"},
       {18, longText,
        L"Wiedza: \u201e000000000000000000000000\u2026\u201d liczy si\u0119 jako 57 "
        L"(reszta z dzielenia przez 256)\n"
