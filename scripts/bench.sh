@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# Builds in release mode and prints the performance table: the calculator
-# beside the baseline program under Wine, then the core's benchmarks.
+# Builds in release mode and prints the performance tables: the calculator
+# beside the baseline program under Wine, the web page beside a bare page in
+# headless Chromium, then the core's benchmarks.
 #   scripts/bench.sh [--idle-seconds N] [--runs N]
 set -euo pipefail
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
@@ -15,10 +16,14 @@ for a in $(printf '%s\n' i686 "$arch" | sort -u); do
 done
 cmake -S . -B build/bench-native -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF >/dev/null
 cmake --build build/bench-native -j "$jobs" --target core_benchmark >/dev/null
+scripts/web/build build/web >/dev/null
 
 echo "== the calculator beside the baseline, under Wine ($arch build)"
 scripts/wine/with-display scripts/wine/session "build/win-$arch/wineprefix" python3 bench/bench.py --build-dir "build/win-$arch" \
   --shipped-exe build/win-i686/app/kalkulator.exe --shipped-baseline build/win-i686/bench/baseline.exe "$@"
+echo
+echo "== the web page beside a bare page with the same form, in headless Chromium"
+/usr/bin/python3 bench/web_bench.py --page build/web/kalkulator-treningu.html
 echo
 echo "== core benchmarks (native)"
 build/bench-native/bench/core_benchmark --benchmark_min_time=0.2

@@ -1,10 +1,12 @@
 #!/usr/bin/env bash
-# Builds the shipped 32-bit program in release mode and writes the players' zip
-# and its checksum:
+# Builds the shipped 32-bit program in release mode and the web page, and writes
+# what players download, with the checksums:
 #   dist/kalkulator-treningu-<version>-win32.zip   the .exe, CZYTAJ.txt, LICENSE.txt
+#   dist/kalkulator-treningu-<version>.html        the calculator as one web page
 #   dist/SHA256SUMS
 # The same commit gives the same bytes wherever it is built: the zip's times are
-# the last commit's (or SOURCE_DATE_EPOCH's), the .exe carries no time stamp or path.
+# the last commit's (or SOURCE_DATE_EPOCH's), the .exe and the page carry no time
+# stamp or path.
 #   scripts/release.sh [--build-dir DIR] [--dist DIR]
 set -euo pipefail
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
@@ -26,6 +28,7 @@ fi
 cmake -S . -B "$build" -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64.cmake -DKALK_WINDOWS_ARCH=i686 \
   -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF >/dev/null
 cmake --build "$build" -j "$(nproc)" --target kalkulator >/dev/null
+scripts/web/build "$build/web"
 version=$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' "$build/CMakeCache.txt")
 python3 scripts/release/zip.py --exe "$build/app/kalkulator.exe" --version "$version" \
-  --time "$SOURCE_DATE_EPOCH" --dist "$dist"
+  --time "$SOURCE_DATE_EPOCH" --dist "$dist" --page "$build/web/kalkulator-treningu.html"

@@ -5,7 +5,7 @@
 set -euo pipefail
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)
 cd "$root"
-mapfile -d '' files < <(find app core ui tests bench fuzz \( -name '*.cpp' -o -name '*.h' \) -print0 | sort -z)
+mapfile -d '' files < <(find app core ui web tests bench fuzz \( -name '*.cpp' -o -name '*.h' \) -print0 | sort -z)
 status=0
 for f in "${files[@]}"; do
   if ! clang-format-14 --dry-run -Werror "$f" >/dev/null 2>&1; then

@@ -35,7 +35,8 @@ for copy in "${copies[@]}"; do
 done
 
 status=0
-for file in build/app/kalkulator.exe dist/SHA256SUMS "dist/$(cd "${copies[0]}/dist" && ls -- *.zip)"; do
+for file in build/app/kalkulator.exe dist/SHA256SUMS "dist/$(cd "${copies[0]}/dist" && ls -- *.zip)" \
+  "dist/$(cd "${copies[0]}/dist" && ls -- *.html)"; do
   if cmp "${copies[0]}/$file" "${copies[1]}/$file"; then
     echo "same bytes: $file ($(stat -c %s "${copies[0]}/$file") bytes, sha256 $(sha256sum "${copies[0]}/$file" | cut -c1-16)…)"
   else
@@ -43,9 +44,11 @@ for file in build/app/kalkulator.exe dist/SHA256SUMS "dist/$(cd "${copies[0]}/di
     status=1
   fi
 done
-# Neither build folder's path may be inside the program.
+# Neither build folder's path may be inside the program or the page.
 for copy in "${copies[@]}"; do
-  if grep -qaF "$copy" "${copies[0]}/build/app/kalkulator.exe"; then echo "DIFFERENT: a build path is inside the .exe"; status=1; fi
+  for shipped in build/app/kalkulator.exe build/web/kalkulator-treningu.html; do
+    if grep -qaF "$copy" "${copies[0]}/$shipped"; then echo "DIFFERENT: a build path is inside $shipped"; status=1; fi
+  done
 done
 [[ $status == 0 ]] && rm -rf "$work"
 exit $status

@@ -1,8 +1,10 @@
-"""Writes the players' zip and SHA256SUMS, byte for byte the same for the same
-inputs: fixed entry order, times and attributes, Windows line ends in the texts."""
+"""Writes the players' zip, the web page beside it and SHA256SUMS of both, byte
+for byte the same for the same inputs: fixed entry order, times and attributes,
+Windows line ends in the texts."""
 import argparse
 import hashlib
 import os
+import shutil
 import time
 import zipfile
 
@@ -24,6 +26,7 @@ def main():
     parser.add_argument("--version", required=True)
     parser.add_argument("--time", type=int, required=True, help="seconds since 1970 for every entry")
     parser.add_argument("--dist", required=True)
+    parser.add_argument("--page", required=True, help="the web page, shipped beside the zip")
     args = parser.parse_args()
 
     name = f"kalkulator-treningu-{args.version}"
@@ -47,11 +50,15 @@ def main():
             info.external_attr = 0x20       # "archive", nothing else
             info.compress_type = zipfile.ZIP_DEFLATED
             archive.writestr(info, data, compresslevel=9)
-    with open(zip_path, "rb") as f:
-        digest = hashlib.sha256(f.read()).hexdigest()
-    with open(os.path.join(args.dist, "SHA256SUMS"), "w", newline="\n") as f:
-        f.write(f"{digest}  {zip_name}\n")
-    print(f"{zip_path}: {os.path.getsize(zip_path)} bytes, sha256 {digest}")
+    page_name = f"{name}.html"
+    shutil.copyfile(args.page, os.path.join(args.dist, page_name))
+    with open(os.path.join(args.dist, "SHA256SUMS"), "w", newline="\n") as sums:
+        for shipped in (zip_name, page_name):
+            path = os.path.join(args.dist, shipped)
+            with open(path, "rb") as f:
+                digest = hashlib.sha256(f.read()).hexdigest()
+            sums.write(f"{digest}  {shipped}\n")
+            print(f"{path}: {os.path.getsize(path)} bytes, sha256 {digest}")
 
 
 if __name__ == "__main__":

@@ -1,0 +1,215 @@
+"""The page in a real browser (Debian's headless Chromium through Selenium),
+opened from disk with every host name unresolvable, and used as a player would:
+keys typed, clicks and taps, the pointer moved; then read back."""
+import argparse
+import json
+import os
+import sys
+import unittest
+
+from selenium.webdriver.common.action_chains import ActionChains
+from selenium.webdriver.common.by import By
+from selenium.webdriver.common.keys import Keys
+from selenium.webdriver.support.ui import WebDriverWait
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from browser import start_browser  # noqa: E402
+
+PAGE = None
+SLOWDOWN = float(os.environ.get("KALK_SLOWDOWN", "1"))
+FIELDS = ["level"] + [f"a{i}" for i in range(9)]
+LABELS = {"level": "Podaj swój poziom:", "a0": "Siła", "a1": "Zwinność", "a2": "Odporność", "a3": "Wygląd",
+          "a4": "Charyzma", "a5": "Wpływy", "a6": "Spostrzegawczość", "a7": "Inteligencja", "a8": "Wiedza",
+          "total": "Całkowity koszt w pkt rozwoju:", "sum": "Suma / bonus z parzystych:"}
+# The window's controls, by the page's ids: client-area rectangles (x, y, width, height).
+WINDOW_RECTS = {"level": (180, 30, 130, 20), "total": (190, 340, 120, 20), "sum": (190, 370, 120, 20),
+                "press": (80, 400, 160, 30), **{f"a{i}": (180, 60 + 30 * i, 130, 20) for i in range(9)}}
+
+
+class PageTest(unittest.TestCase):
+    @classmethod
+    def setUpClass(cls):
+        cls.browser, cls.profile = start_browser()
+
+    @classmethod
+    def tearDownClass(cls):
+        cls.browser.quit()
+        cls.profile.cleanup()
+
+    def open(self, width=330, height=440, touch=False):
+        self.browser.execute_cdp_cmd("Emulation.setDeviceMetricsOverride", {
+            "width": width, "height": height, "deviceScaleFactor": 1, "mobile": touch})
+        self.browser.execute_cdp_cmd("Emulation.setTouchEmulationEnabled", {"enabled": touch, "maxTouchPoints": 5})
+        self.browser.get_log("performance")  # what came before (the browser's own start page) is not the page's
+        self.browser.get_log("browser")
+        self.browser.get("file://" + PAGE)
+        self.wait_for(lambda: self.js("return document.getElementById('h0').textContent") != "", "module ready")
+
+    def js(self, script, *args):
+        return self.browser.execute_script(script, *args)
+
+    def wait_for(self, condition, what, seconds=10):
+        WebDriverWait(self.browser, seconds * SLOWDOWN, poll_frequency=0.02).until(lambda _: condition(), what)
+
+    def field(self, name):
+        return self.browser.find_element(By.ID, name)
+
+    def value(self, name):
+        return self.field(name).get_attribute("value")
+
+    def results(self):
+        return [self.value("total"), self.value("sum")]
+
+    def type_into(self, name, text):
+        """Clicks into a field, selects what it holds and types over it."""
+        self.field(name).click()
+        ActionChains(self.browser).key_down(Keys.CONTROL).send_keys("a").key_up(Keys.CONTROL).perform()
+        ActionChains(self.browser).send_keys(text if text else Keys.BACKSPACE).perform()
+        self.assertEqual(self.value(name), text)
+
+    def focused(self):
+        return self.js("return document.activeElement.id")
+
+    def shown_hints(self):
+        return self.js("return [...document.querySelectorAll('.hint')].filter(h => !h.hidden)"
+                       ".map(h => [h.id, h.textContent])")
+
+    def test_the_window_s_form_texts_and_names_with_nothing_from_the_network(self):
+        self.open()
+        self.assertEqual(self.browser.title, "Kalkulator treningu")
+        self.assertEqual(self.js("return document.documentElement.lang"), "pl")
+        self.assertEqual(self.js("return document.querySelector('legend').textContent"),
+                         "Podaj swoje statystyki z treningu")
+        self.assertEqual(self.field("press").text, "OBLICZ")
+        self.assertEqual([self.value(f) for f in FIELDS] + self.results(), ["1"] + ["0"] * 9 + ["", ""])
+        for name, label in LABELS.items():
+            self.assertEqual(self.field(name).accessible_name, label, name)
+        for name in ("total", "sum"):
+            self.assertIsNotNone(self.field(name).get_attribute("readonly"), name)
+        # At the window's client size, every control stands where the window has it.
+        for name, rect in WINDOW_RECTS.items():
+            got = self.js("const r = arguments[0].getBoundingClientRect(); return [r.x, r.y, r.width, r.height]",
+                          self.field(name))
+            self.assertEqual(tuple(round(v) for v in got), rect, name)
+        self.assertEqual(self.js("return [document.documentElement.scrollWidth, document.documentElement.scrollHeight]"),
+                         [330, 440])
+        # The page itself is the only thing it loads, and the browser reports no error (a refused
+        # script, style or module would be one).
+        requests = [json.loads(e["message"])["message"] for e in self.browser.get_log("performance")]
+        urls = {m["params"]["request"]["url"] for m in requests if m["method"] == "Network.requestWillBeSent"}
+        self.assertEqual(urls, {"file://" + PAGE})
+        self.assertEqual([e for e in self.browser.get_log("browser") if e["level"] in ("SEVERE", "WARNING")], [])
+
+    def test_results_change_only_on_a_press(self):
+        self.open()
+        self.type_into("level", "10")
+        for i in range(9):
+            self.type_into(f"a{i}", "10")
+        self.assertEqual(self.results(), ["", ""], "typing calculated")
+        self.field("press").click()
+        self.wait_for(lambda: self.results() == ["2358", "90 / 15"], "a click calculates")
+
+        self.type_into("a0", "300")  # Enter in a field sends the form, as on any web page
+        self.assertEqual(self.results(), ["2358", "90 / 15"], "typing calculated")
+        ActionChains(self.browser).send_keys(Keys.ENTER).perform()
+        self.wait_for(lambda: self.results() == ["154451", "380 / 15"], "Enter in a field calculates")
+
+        self.type_into("a1", "$1F")
+        ActionChains(self.browser).send_keys(Keys.ESCAPE).perform()
+        self.assertEqual([self.value("a1")] + self.results(), ["$1F", "154451", "380 / 15"], "Esc did something")
+        # Tab goes down the form, through the results to the button.
+        for name in [f"a{i}" for i in range(2, 9)] + ["total", "sum", "press"]:
+            ActionChains(self.browser).send_keys(Keys.TAB).perform()
+            self.assertEqual(self.focused(), name)
+        ActionChains(self.browser).send_keys(Keys.ESCAPE).perform()
+        self.assertEqual(self.results(), ["154451", "380 / 15"], "Esc on the button did something")
+        ActionChains(self.browser).send_keys(Keys.SPACE).perform()
+        self.wait_for(lambda: self.results() == ["168394", "401 / 15"], "Space on the button calculates")
+
+        self.type_into("level", "-3")
+        ActionChains(self.browser).send_keys(Keys.TAB).perform()
+        self.field("press").send_keys(Keys.ENTER)
+        self.wait_for(lambda: self.results() == ["168394", "401 / -3"], "Enter on the button calculates")
+        # The results are text to select and copy, not to change.
+        self.field("total").click()
+        ActionChains(self.browser).send_keys("123").perform()
+        self.assertEqual(self.results(), ["168394", "401 / -3"])
+
+    def test_hints_on_focus_and_hover_from_the_same_text_as_the_window(self):
+        self.open()
+        self.assertEqual(self.shown_hints(), [])
+        self.type_into("a2", "300")
+        odpornosc = ("Odporność: „300” liczy się jako 44 (reszta z dzielenia przez 256)\n"
+                     "Koszt treningu: 152355 pkt rozwoju\nNastępny punkt (45): 30478 pkt rozwoju")
+        self.assertEqual(self.shown_hints(), [["h2", odpornosc]], "the focused field's hint, as typed")
+        for i in range(9):
+            self.assertEqual(self.field(f"a{i}").get_attribute("aria-describedby"), f"h{i}")
+        description = self.browser.execute_cdp_cmd("Accessibility.getPartialAXTree", {
+            "backendNodeId": self.backend_node("a2"), "fetchRelatives": False})["nodes"][0]["description"]["value"]
+        self.assertEqual(description, odpornosc.replace("\n", " "))
+        # The pointer over another field shows that field's hint too; leaving it hides it.
+        ActionChains(self.browser).move_to_element(self.field("a6")).perform()
+        self.wait_for(lambda: len(self.shown_hints()) == 2, "hint on hover")
+        self.assertEqual(self.shown_hints()[1], ["h6", "Spostrzegawczość: 0\nKoszt treningu: 0 pkt rozwoju\n"
+                                                       "Następny punkt (1): 10 pkt rozwoju"])
+        ActionChains(self.browser).move_to_element(self.field("press")).perform()
+        self.wait_for(lambda: [h[0] for h in self.shown_hints()] == ["h2"], "hover hint hidden")
+        # Edges of the priced range; Esc puts the hint away and changes nothing else.
+        self.type_into("a2", "356")
+        self.assertEqual(self.shown_hints(), [["h2", "Odporność: „356” liczy się jako 100 (reszta z dzielenia przez"
+                                                     " 256)\nPoza zakresem 1–99: koszt 0 pkt rozwoju"]])
+        ActionChains(self.browser).send_keys(Keys.ESCAPE).perform()
+        self.assertEqual([self.shown_hints(), self.value("a2"), self.results()], [[], "356", ["", ""]])
+        self.field("a3").click()  # Tab or a click elsewhere: the focused field's hint only
+        self.assertEqual([h[0] for h in self.shown_hints()], ["h3"])
+
+    def backend_node(self, name):
+        document = self.browser.execute_cdp_cmd("DOM.getDocument", {})
+        node = self.browser.execute_cdp_cmd("DOM.querySelector", {"nodeId": document["root"]["nodeId"],
+                                                                  "selector": "#" + name})
+        return self.browser.execute_cdp_cmd("DOM.describeNode", {"nodeId": node["nodeId"]})["node"]["backendNodeId"]
+
+    def test_a_press_before_the_module_is_ready_is_not_lost(self):
+        # The module's start is held back until the test lets it go.
+        held = self.browser.execute_cdp_cmd("Page.addScriptToEvaluateOnNewDocument", {"source": """
+            const instantiate = WebAssembly.instantiate;
+            WebAssembly.instantiate = (...args) => new Promise(resolve => {
+              window.releaseModule = () => resolve(instantiate.apply(WebAssembly, args));
+            });"""})
+        try:
+            self.browser.get("file://" + PAGE)
+            self.wait_for(lambda: self.js("return typeof window.releaseModule") == "function", "module held")
+            self.type_into("a0", "99")
+            self.field("press").click()
+            self.assertEqual(self.results(), ["", ""])
+            self.js("window.releaseModule()")
+            self.wait_for(lambda: self.results() == ["3450748936", "99 / 0"], "the press made before")
+        finally:
+            self.browser.execute_cdp_cmd("Page.removeScriptToEvaluateOnNewDocument", held)
+
+    def test_on_a_phone_it_fits_and_every_control_can_be_tapped(self):
+        for width in (360, 412):
+            self.open(width=width, height=740, touch=True)
+            self.assertLessEqual(self.js("return document.documentElement.scrollWidth"), width, "sideways scrolling")
+            for name in FIELDS + ["total", "sum", "press"]:
+                x, y, w, h = self.js("const r = arguments[0].getBoundingClientRect(); "
+                                     "return [r.x, r.y, r.width, r.height]", self.field(name))
+                self.assertGreaterEqual(x, 0, name)
+                self.assertLessEqual(x + w, width, name)
+                self.assertGreaterEqual(h, 32, f"{name} is too small to tap")
+                self.js("arguments[0].scrollIntoView({block: 'center'})", self.field(name))
+                x, y = self.js("const r = arguments[0].getBoundingClientRect(); "
+                               "return [r.x + r.width / 2, r.y + r.height / 2]", self.field(name))
+                for kind in ("touchStart", "touchEnd"):
+                    self.browser.execute_cdp_cmd("Input.dispatchTouchEvent", {
+                        "type": kind, "touchPoints": [{"x": x, "y": y}] if kind == "touchStart" else []})
+                self.wait_for(lambda: self.focused() == name, f"tapping {name}")
+            self.wait_for(lambda: self.results() == ["0", "0 / 0"], "tapping OBLICZ calculates")
+
+
+if __name__ == "__main__":
+    parser = argparse.ArgumentParser()
+    parser.add_argument("--page", required=True)
+    args, rest = parser.parse_known_args()
+    PAGE = os.path.abspath(args.page)
+    unittest.main(argv=[sys.argv[0]] + rest)

@@ -1,0 +1,101 @@
+'use strict';
+// The page's side of the calculator: it reads the fields, hands their texts to
+// the C++ core as they stand and shows what the core answers. Results change
+// only on a press of OBLICZ (a click or tap, Space or Enter on the button, or
+// Enter in a field, the way web forms are sent); typing never calculates.
+(function () {
+  const form = document.getElementById('calculator');
+  const level = document.getElementById('level');
+  const attributes = [];
+  for (let i = 0; i < 9; i++) attributes.push(document.getElementById('a' + i));
+  const total = document.getElementById('total');
+  const sum = document.getElementById('sum');
+  const announce = document.getElementById('announce');
+
+  let core = null;         // the WebAssembly module, once it is ready
+  let waitingPress = null; // the texts of a press made before that
+
+  // Texts cross into the module as UTF-16 code units, each with its length.
+  function put(text) {
+    const at = core._kalk_text_buffer(text.length) >> 1;
+    const units = core.HEAPU16;
+    for (let i = 0; i < text.length; i++) units[at + i] = text.charCodeAt(i);
+  }
+  function answer(length) {
+    const at = core._kalk_answer() >> 1;
+    return String.fromCharCode.apply(null, core.HEAPU16.subarray(at, at + length));
+  }
+  function labelOf(field) {
+    return document.querySelector('label[for="' + field.id + '"]').textContent;
+  }
+
+  function calculate(texts) {
+    texts.forEach(function (text, field) {
+      put(text);
+      core._kalk_set_field(field, text.length);
+    });
+    core._kalk_calculate();
+    total.value = answer(core._kalk_result(0));
+    sum.value = answer(core._kalk_result(1));
+    announce.textContent = labelOf(total) + ' ' + total.value + '. ' + labelOf(sum) + ' ' + sum.value + '.';
+  }
+
+  // The texts are taken at the press; a press made before the module is ready
+  // is calculated as soon as it is.
+  function press() {
+    const texts = [level.value].concat(attributes.map(function (field) { return field.value; }));
+    if (core) calculate(texts); else waitingPress = texts;
+  }
+
+  // The hint of an attribute field: the window's tooltip text, from the same C++.
+  function updateHint(field) {
+    if (!core) return;
+    const name = labelOf(field);
+    put(name + field.value);
+    const hint = document.getElementById(field.getAttribute('aria-describedby'));
+    hint.textContent = answer(core._kalk_hint(name.length, field.value.length));
+  }
+  function showHint(field, show) {
+    const hint = document.getElementById(field.getAttribute('aria-describedby'));
+    if (show) {
+      updateHint(field);
+      hint.style.top = field.offsetTop + field.offsetHeight + 2 + 'px';
+    }
+    hint.hidden = !show || !core;
+  }
+
+  form.addEventListener('submit', function (event) {
+    event.preventDefault();
+    press();
+  });
+  attributes.forEach(function (field) {
+    let hovered = false;
+    field.addEventListener('focus', function () { showHint(field, true); });
+    field.addEventListener('blur', function () { showHint(field, hovered); });
+    field.addEventListener('mouseenter', function () { hovered = true; showHint(field, true); });
+    field.addEventListener('mouseleave', function () {
+      hovered = false;
+      showHint(field, document.activeElement === field);
+    });
+    // The hint follows the text while it shows; the results do not.
+    field.addEventListener('input', function () { updateHint(field); });
+    // Esc only puts a shown hint away, as a tooltip's Esc does.
+    field.addEventListener('keydown', function (event) {
+      if (event.key === 'Escape') showHint(field, false);
+    });
+  });
+
+  const wasm = Uint8Array.from(atob(KALK_WASM), function (c) { return c.charCodeAt(0); });
+  KalkulatorCore({ wasmBinary: wasm }).then(function (module) {
+    core = module;
+    attributes.forEach(updateHint);
+    const open = attributes.filter(function (field) {
+      return document.activeElement === field || field.matches(':hover');
+    });
+    open.forEach(function (field) { showHint(field, true); });
+    if (waitingPress) {
+      calculate(waitingPress);
+      waitingPress = null;
+    }
+  });
+})();
