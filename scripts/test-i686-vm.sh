@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Runs the shipped 32-bit program's Windows tests (core, lifecycle, window, end to
 # end, soak) under 32-bit Wine inside a virtual machine, for machines whose kernel
-# runs no 32-bit code. The machine is Debian 12 in software emulation, made from
+# runs no 32-bit code. The machine is Debian 12, with KVM where this machine's
+# boots it and in software emulation elsewhere (scripts/vm/accel), made from
 # Debian's packages by scripts/vm/make-image and kept in a cache outside the
 # checkout that every clone on this machine shares; it sees this project folder
 # at the same path. One line per stage with the elapsed time; the full logs are
@@ -21,13 +22,11 @@ stage() { printf '[vm %3d:%02d] %s\n' $(((SECONDS - started) / 60)) $(((SECONDS 
 fail() { stage "FAILED: $*"; exit 1; }
 
 # The machine runs the build's CTest files unchanged, so what they name must exist
-# inside it too: Debian's own python3, not one of this machine's. Under emulation a
-# press with 30,000-character fields takes over a second, so the soak there is 300
-# presses (the host's build of the same code does 1,200); fewer leave Wine's heap
-# still growing between the samples the soak compares.
+# inside it too: Debian's own python3, not one of this machine's. (How many presses
+# the soak makes there, the machine decides: fewer under software emulation.)
 if [[ ${1:-} != --built ]]; then
   cmake -S . -B build/win-i686 -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64.cmake -DKALK_WINDOWS_ARCH=i686 \
-    -DPython3_EXECUTABLE=/usr/bin/python3 -DKALK_SOAK_PRESSES=300 -DKALK_WERROR=ON >/dev/null
+    -DPython3_EXECUTABLE=/usr/bin/python3 -DKALK_WERROR=ON >/dev/null
   cmake --build build/win-i686 -j "$(nproc)"
 fi
 [[ ${1:-} == --build-only ]] && exit 0
@@ -47,10 +46,15 @@ if [[ -z $image ]]; then
 fi
 stage "disk image ready: $(du -h "$image/disk.ext4" | cut -f1) used"
 
+# KVM where this machine has one that boots the image, else software emulation.
+accel=$(scripts/vm/accel "$image")
+stage "machine: ${accel%% *}: ${accel#* }"
+export KALK_VM_ACCEL=${accel%% *}
+
 # The image is only read: what the tests write inside the machine is thrown away.
 deadline_minutes=${KALK_VM_DEADLINE_MINUTES:-40}
 rm -f "$vm/result"
-stage "booting the machine (2 CPUs, 6 GiB, deadline $deadline_minutes min)"
+stage "booting the machine (${KALK_VM_ACCEL}, 2 CPUs, 6 GiB, deadline $deadline_minutes min)"
 set +e
 scripts/vm/boot "$image" run --snapshot 2>&1 | sed -u 's/\r$//' | tee "$vm/run.log" | {
     booted=0

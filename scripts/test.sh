@@ -10,8 +10,10 @@ jobs=$(nproc)
 # code (only 64-bit Wine works), the same sources are also built for x86_64 and
 # every Wine test runs on that build here, and the 32-bit build's Windows tests
 # run in a virtual machine whose kernel does run 32-bit code.
+# Which Wine runs here is asked after set-up, which installs it.
+scripts/setup.sh
 arch=$(scripts/wine/arch)
-if [[ $arch == i686 ]]; then scripts/setup.sh; else scripts/setup.sh vm; fi
+if [[ $arch != i686 ]]; then scripts/setup.sh vm; fi
 
 echo "== layout of the C++ sources (clang-format-14)"
 scripts/checks/format.sh
@@ -28,11 +30,19 @@ if [[ $arch != i686 ]]; then
   setsid scripts/test-i686-vm.sh --built >build/vm/stages.log 2>&1 &
   vm_pid=$!
 fi
+# However the command ends (a failing test, Ctrl+C), the machine stops with it:
+# everything in the session that setsid gave it, qemu included.
 finish() {
-  [[ -n $vm_pid ]] && kill -- -"$vm_pid" 2>/dev/null
+  if [[ -n $vm_pid ]]; then
+    pkill -TERM -s "$vm_pid" 2>/dev/null
+    for _ in $(seq 50); do pgrep -s "$vm_pid" >/dev/null || break; sleep 0.1; done
+    pkill -KILL -s "$vm_pid" 2>/dev/null
+  fi
   WINEPREFIX="$root/build/win-$arch/wineprefix" wineserver -k 2>/dev/null || true
 }
 trap finish EXIT
+trap 'exit 130' INT
+trap 'exit 143' TERM
 
 echo "== native build (ASan + UBSan)"
 cmake -S . -B build/native -DCMAKE_BUILD_TYPE=Debug -DKALK_SANITIZE=ON -DKALK_WERROR=ON \

@@ -49,6 +49,7 @@ class Calculator:
 
     def __init__(self, build_dir, driver, exe="app/kalkulator.exe"):
         self.driver = driver
+        self.x_window = None
         self.process = subprocess.Popen([WINE_RUN, os.path.join(build_dir, exe)],
                                         env=_env(build_dir), stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
 
@@ -75,12 +76,33 @@ class Calculator:
         x, y = answer.split()
         xdotool("mousemove", x, y, "click", "1")
 
+    def keys(self, *keys):
+        """Keys pressed as a person would, into this program's window: it gets the X input
+        focus first, so they never reach another window of the display."""
+        xdotool("windowfocus", self.window(), "key", *keys)
+
+    def type(self, text):
+        xdotool("windowfocus", self.window(), "type", "--delay", "5", "--", text)
+
+    def window(self):
+        """The X window of the calculator's window; Wine marks it with the process's pid."""
+        def find():
+            found = subprocess.run(["xdotool", "search", "--onlyvisible", "--pid", str(self.process.pid), "--name",
+                                    "^Kalkulator treningu$"], capture_output=True, text=True).stdout.split()
+            self.x_window = found[0] if found else None
+            return self.x_window
+        if self.x_window is None and not until(find):
+            raise RuntimeError("no X window of the calculator")
+        return self.x_window
+
     def type_into(self, control, text):
-        """Clicks into a field, selects what it holds and types over it."""
+        """Clicks into a field, selects what it holds and types over it; returns once the
+        field holds the text, so what the test does next from another process comes after."""
         self.click(control)
         assert self.wait_focus(control) == "ok"
-        xdotool("key", "ctrl+a")
-        xdotool("type", "--delay", "5", "--", text) if text else xdotool("key", "BackSpace")
+        self.keys("ctrl+a")
+        self.type(text) if text else self.keys("BackSpace")
+        assert self.wait_text(control, text) == "ok", f"typing {text!r} into {control}"
 
     def exit_code(self, timeout=30):
         return self.process.wait(timeout=timeout * SLOWDOWN)

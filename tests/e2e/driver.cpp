@@ -5,7 +5,7 @@
 //   find MS                  wait for the calculator window: "ok PID" | "timeout"
 //   text ID                  a control's text
 //   settext ID TEXT          replace a control's text (WM_SETTEXT from outside)
-//   waittext ID MS TEXT      wait until a control shows TEXT: "ok" | "timeout <text>"
+//   waittext ID MS TEXT      wait until a control shows TEXT: "ok" | "timeout <text>" | "gone" (no window)
 //   focus                    the focused control's id, "window", or "none"
 //   waitfocus ID MS          wait until control ID has the focus: "ok" | "timeout <focus>"
 //   rect ID                  a control's screen rectangle centre: "X Y"
@@ -174,8 +174,11 @@ static void Answer(const std::string& command, const std::string& rest) {
     const char* want = strchr(tail.c_str(), ' ');
     std::wstring expected = Wide(want ? want + 1 : "");
     HWND control = GetDlgItem(calculator, id);
-    if (WaitFor(ms, [&] { return TextOf(control) == expected; }))
+    // A window that is gone will show nothing more: said at once, not at the deadline.
+    if (WaitFor(ms, [&] { return TextOf(control) == expected || !IsWindow(calculator); }) && IsWindow(calculator))
       printf("ok\n");
+    else if (!IsWindow(calculator))
+      printf("gone\n");
     else
       printf("timeout %s\n", Utf8(TextOf(control)).c_str());
   } else if (command == "focus") {

@@ -29,7 +29,7 @@ class CalculatorTest(unittest.TestCase):
         return calc
 
     def close_and_expect_exit(self, calc):
-        xdotool("key", "alt+F4")
+        calc.keys("alt+F4")
         self.assertEqual(calc.exit_code(), 0)
 
     def press_and_check(self, calc, level, attributes, total, sum_bonus):
@@ -37,7 +37,6 @@ class CalculatorTest(unittest.TestCase):
         for control, text in [(24, level)] + [(10 + i, t) for i, t in enumerate(texts)]:
             if calc.text(control) != text:
                 calc.type_into(control, text)
-                self.assertEqual(calc.wait_text(control, text), "ok", f"typing {text!r} into {control}")
         calc.click(25)
         where = f"level {level!r}, attributes {texts}"
         self.assertEqual(calc.wait_text(20, total), "ok", where)
@@ -72,21 +71,21 @@ class CalculatorTest(unittest.TestCase):
         calc = self.start()
         self.assertIn(self.driver.ask("focus"), ("window", "none"))
         for control in TAB_CYCLE + TAB_CYCLE[:1]:
-            xdotool("key", "Tab")
+            calc.keys("Tab")
             self.assertEqual(calc.wait_focus(control), "ok", f"Tab to {control}")
         for control in reversed(TAB_CYCLE):
-            xdotool("key", "shift+Tab")
+            calc.keys("shift+Tab")
             self.assertEqual(calc.wait_focus(control), "ok", f"Shift+Tab to {control}")
         self.close_and_expect_exit(calc)
 
     def test_first_shift_tab_goes_to_the_level_field_and_typing_first_reaches_no_field(self):
         calc = self.start()
-        xdotool("type", "--delay", "5", "57")
-        xdotool("key", "shift+Tab")
+        calc.type("57")
+        calc.keys("shift+Tab")
         self.assertEqual(calc.wait_focus(24), "ok")
         # The digits typed before any field had the focus went nowhere.
         self.assertEqual([calc.text(24)] + [calc.text(10 + i) for i in range(9)], ["1"] + ["0"] * 9)
-        xdotool("type", "--delay", "5", "3")
+        calc.type("3")
         self.assertEqual(calc.wait_text(24, "3"), "ok", "typing after Shift+Tab replaces the level field's text")
         self.close_and_expect_exit(calc)
 
@@ -94,21 +93,21 @@ class CalculatorTest(unittest.TestCase):
         calc = self.start()
         calc.type_into(10, "5")
         # Enter and Esc in a field: nothing, not even a calculation.
-        xdotool("key", "Return", "Escape")
+        calc.keys("Return", "Escape")
         self.assertEqual(calc.text(10), "5")
         # Space on the focused button calculates; Enter and Esc on it do nothing.
         for _ in range(11):
-            xdotool("key", "Tab")
+            calc.keys("Tab")
         self.assertEqual(calc.wait_focus(25), "ok")
-        xdotool("key", "Return", "Escape")
+        calc.keys("Return", "Escape")
         self.assertEqual(calc.wait_focus(25), "ok")
         self.assertEqual(calc.text(20), "", "Enter or Esc calculated")
-        xdotool("key", "space")
+        calc.keys("space")
         self.assertEqual(calc.wait_text(20, "76"), "ok")
         self.assertEqual(calc.wait_text(22, "5 / 0"), "ok")
         # Typing and focus changes never calculate.
         calc.type_into(11, "3")
-        xdotool("key", "Tab", "shift+Tab")
+        calc.keys("Tab", "shift+Tab")
         self.assertEqual(calc.text(20), "76")
         self.close_and_expect_exit(calc)
 
@@ -138,12 +137,12 @@ class CalculatorTest(unittest.TestCase):
         self.assertEqual(calc.exit_code(), 0, "close box")
 
         calc = self.start()
-        xdotool("key", "alt+F4")
+        calc.keys("alt+F4")
         self.assertEqual(calc.exit_code(), 0, "Alt+F4")
 
         calc = self.start()
-        xdotool("key", "alt+space")
-        xdotool("key", "c")
+        calc.keys("alt+space")
+        xdotool("key", "c")  # to the system menu, which has the keyboard now
         self.assertEqual(calc.exit_code(), 0, "Close in the system menu")
 
     def test_every_field_is_named_by_its_own_label_for_screen_readers(self):
@@ -159,7 +158,6 @@ class CalculatorTest(unittest.TestCase):
         calc = self.start()
         self.press_and_check(calc, "10", ["10"] * 9, "2358", "90 / 15")
         calc.type_into(12, "300")  # typed, not calculated
-        self.assertEqual(calc.wait_text(12, "300"), "ok")
         # Away first (a click hides a tooltip until the pointer moves), then over the field.
         xdotool("mousemove", *self.driver.ask("rect", 25).split())
         self.assertEqual(self.driver.ask("tooltipgone", scaled_ms(10000)), "ok")

@@ -6,6 +6,7 @@ import argparse
 import math
 import os
 import random
+import subprocess
 import sys
 import time
 from fractions import Fraction
@@ -13,7 +14,7 @@ from fractions import Fraction
 sys.set_int_max_str_digits(0)  # long digit runs are part of the soak
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.dirname(os.path.abspath(__file__))), "e2e"))
-from calculator_session import Calculator, Driver, resident_kib, scaled_ms, xdotool  # noqa: E402
+from calculator_session import Calculator, Driver, resident_kib, scaled_ms  # noqa: E402
 
 # --- the model: Python integers, prices from exact fractions -------------------------------
 TOTALS = [0] * 256
@@ -90,6 +91,8 @@ def main():
     parser.add_argument("--seed", type=int, default=20261211)
     parser.add_argument("--sample-every", type=int, default=1000)
     args = parser.parse_args()
+    # The machine that runs the tests may ask for another count than the build's.
+    args.presses = int(os.environ.get("KALK_SOAK_PRESSES", args.presses))
     build_dir = os.path.abspath(args.build_dir)
     rng = random.Random(args.seed)
 
@@ -101,6 +104,11 @@ def main():
     started = time.monotonic()
     try:
         for press in range(1, args.presses + 1):
+            # A program that has ended is said at once, not after every later press's waits.
+            ended = calc.process.poll()
+            if ended is not None:
+                print(f"FAILED: the program ended before press {press}, exit code {ended}", flush=True)
+                return 1
             texts = []
             for field in fields:
                 text = random_text(rng)
@@ -112,6 +120,13 @@ def main():
             driver.ask("click", 25)
             total, sum_bonus = model(texts[0], texts[1:])
             got = (driver.ask("waittext", 20, scaled_ms(20000), total), driver.ask("waittext", 22, scaled_ms(20000), sum_bonus))
+            if "gone" in got:
+                try:
+                    ended = calc.exit_code()
+                except subprocess.TimeoutExpired:
+                    ended = "none yet (its window is gone)"
+                print(f"FAILED: the program ended at press {press}, exit code {ended}", flush=True)
+                return 1
             if got != ("ok", "ok"):
                 mismatches += 1
                 print(f"press {press}: got {got}, want {total!r}, {sum_bonus!r}; "
@@ -122,7 +137,7 @@ def main():
                 samples.append((press, gdi, user, private_kb, rss_kb))
                 print(f"press {press:6d}: GDI {gdi}, USER {user}, private {private_kb} KiB, "
                       f"resident {rss_kb} KiB, {time.monotonic() - started:.0f} s", flush=True)
-        xdotool("key", "alt+F4")
+        calc.keys("alt+F4")
         exit_code = calc.exit_code()
     finally:
         calc.kill()
