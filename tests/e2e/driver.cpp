@@ -175,7 +175,8 @@ static void Answer(const std::string& command, const std::string& rest) {
     std::wstring expected = Wide(want ? want + 1 : "");
     HWND control = GetDlgItem(calculator, id);
     // A window that is gone will show nothing more: said at once, not at the deadline.
-    if (WaitFor(ms, [&] { return TextOf(control) == expected || !IsWindow(calculator); }) && IsWindow(calculator))
+    if (WaitFor(ms, [&] { return TextOf(control) == expected || !IsWindow(calculator); }) &&
+        IsWindow(calculator))
       printf("ok\n");
     else if (!IsWindow(calculator))
       printf("gone\n");
