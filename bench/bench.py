@@ -12,6 +12,7 @@ sys.path.insert(0, os.path.join(os.path.dirname(os.path.dirname(os.path.abspath(
 from calculator_session import WINE_RUN, Driver, _env, resident_kib  # noqa: E402
 
 CALCULATOR = ("app/kalkulator.exe", "Kalkulator treningu", 24)  # ready once the last control exists
+CALCULATOR_WINDOW = ("app/kalkulator.exe", "Kalkulator treningu", -1)  # its window, before the controls
 BASELINE = ("bench/baseline.exe", "Baseline", -1)                # ready once its window exists
 TICKS = os.sysconf("SC_CLK_TCK")
 
@@ -62,16 +63,20 @@ def main():
     driver = Driver(build_dir)
     rows = []
 
-    startup = {CALCULATOR: [], BASELINE: []}
+    startup = {CALCULATOR: [], CALCULATOR_WINDOW: [], BASELINE: []}
     memory = {CALCULATOR: [], BASELINE: []}
     for _ in range(args.runs):
-        for program in (BASELINE, CALCULATOR):  # alternate, so drift hits both alike
+        for program in (BASELINE, CALCULATOR, CALCULATOR_WINDOW):  # alternate, so drift hits all alike
             process, ms = start(build_dir, driver, program)
             startup[program].append(ms)
-            memory[program].append(settle(process.pid))
+            if program in memory:
+                memory[program].append(settle(process.pid))
             stop(process)
     med = {p: statistics.median(v) for p, v in startup.items()}
     rows.append(("start-up (ms, to all 26 controls / to the window)", med[CALCULATOR], med[BASELINE], "<= 1.25"))
+    # Where the start-up goes: to the calculator's window (process, runtime, toolkit, font,
+    # window) against the baseline's, and the rest, its 26 controls.
+    rows.append(("  of it: to its window (ms) / to the window", med[CALCULATOR_WINDOW], med[BASELINE], "-"))
     med = {p: statistics.median(v) for p, v in memory.items()}
     rows.append(("memory, resident set (KiB)", med[CALCULATOR], med[BASELINE], "<= 1.10"))
 
