@@ -21,7 +21,8 @@ PRESS_AT_ONCE = """
              set.call(this, v); },
     get: Object.getOwnPropertyDescriptor(HTMLInputElement.prototype, 'value').get,
   });
-  document.addEventListener('DOMContentLoaded', () => document.getElementById('calculator').requestSubmit());
+  // After the page's own handlers of the same event, which wire the form up.
+  document.addEventListener('DOMContentLoaded', () => setTimeout(() => document.getElementById('calculator').requestSubmit()));
 """
 
 

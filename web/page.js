@@ -4,6 +4,15 @@
 // only on a press of OBLICZ (a click or tap, Space or Enter on the button, or
 // Enter in a field, the way web forms are sent); typing never calculates.
 (function () {
+  // The script stands in the page's head, so the module is decoded and compiled
+  // while the browser is still reading the form; the form is wired up once read.
+  const base64 = atob(KALK_WASM);
+  const wasm = new Uint8Array(base64.length);
+  for (let i = 0; i < base64.length; i++) wasm[i] = base64.charCodeAt(i);
+  const coreReady = KalkulatorCore({ wasmBinary: wasm });
+  if (document.readyState === 'loading') document.addEventListener('DOMContentLoaded', wire); else wire();
+
+  function wire() {
   const form = document.getElementById('calculator');
   const level = document.getElementById('level');
   const attributes = [];
@@ -85,8 +94,7 @@
     });
   });
 
-  const wasm = Uint8Array.from(atob(KALK_WASM), function (c) { return c.charCodeAt(0); });
-  KalkulatorCore({ wasmBinary: wasm }).then(function (module) {
+  coreReady.then(function (module) {
     core = module;
     attributes.forEach(updateHint);
     const open = attributes.filter(function (field) {
@@ -98,4 +106,5 @@
       waitingPress = null;
     }
   });
+  }
 })();
