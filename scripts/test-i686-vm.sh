@@ -48,7 +48,7 @@ stage "disk image ready: $(du -h "$image/disk.ext4" | cut -f1) used"
 
 # KVM where this machine has one that boots the image, else software emulation.
 accel=$(scripts/vm/accel "$image")
-stage "machine: ${accel%% *}: ${accel#* }"
+stage "machine: $accel"
 export KALK_VM_ACCEL=${accel%% *}
 
 # The image is only read: what the tests write inside the machine is thrown away.

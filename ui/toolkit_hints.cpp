@@ -47,25 +47,28 @@ static bool HasTooltip(HWND window) {
   return window && ControlOf(id) == window && Toolkit.tooltipTexts[id];
 }
 
+static HWND WindowUnderPointer(POINT& at) {
+  GetCursorPos(&at);
+  return WindowFromPoint(at);
+}
+
+static bool PointerOverForm() {
+  POINT at;
+  HWND under = WindowUnderPointer(at);
+  return under && GetAncestor(under, GA_ROOT) == Toolkit.controlParent;
+}
+
 // Tells the tooltip over which window the pointer really is now, as a move
 // there: another field, the form, or a window not ours (which hides the tip).
 static void RelayPointerPosition() {
   MSG move = {};
   move.message = WM_MOUSEMOVE;
   move.time = GetMessageTime();
-  GetCursorPos(&move.pt);
-  move.hwnd = WindowFromPoint(move.pt);
+  move.hwnd = WindowUnderPointer(move.pt);
   POINT client = move.pt;
   ScreenToClient(move.hwnd, &client);
   move.lParam = MAKELPARAM(client.x, client.y);
   SendMessageW(Toolkit.tooltip, TTM_RELAYEVENT, 0, reinterpret_cast<LPARAM>(&move));
-}
-
-static bool PointerOverForm() {
-  POINT at;
-  GetCursorPos(&at);
-  HWND under = WindowFromPoint(at);
-  return under && GetAncestor(under, GA_ROOT) == Toolkit.controlParent;
 }
 
 // The tooltip hears of the pointer only through the mouse messages the wait
