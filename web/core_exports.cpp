@@ -6,7 +6,8 @@
 //
 // One request at a time, on the page's one thread: the script writes a text into
 // kalk_text_buffer, hands it over with kalk_set_field or kalk_hint, and reads the
-// answer from kalk_answer / kalk_answer_length before the next call.
+// answer from kalk_answer, as long as kalk_result or kalk_hint said, before the
+// next call. Lengths that reach past the buffer are cut to it.
 #include <cstdint>
 #include <string>
 
@@ -19,6 +20,14 @@ static CalculationInputs inputs;
 static CalculationResults results;
 static std::u16string answer;
 
+// `units` of the buffer from `start` on, whatever the two numbers: never past its end.
+static std::u16string_view BufferPart(int32_t start, int32_t units) {
+  size_t from = start > 0 ? static_cast<size_t>(start) : 0;
+  size_t count = units > 0 ? static_cast<size_t>(units) : 0;
+  if (from > buffer.size()) from = buffer.size();
+  return std::u16string_view(buffer).substr(from, count);
+}
+
 extern "C" {
 
 // Room for `units` UTF-16 code units, where the script writes the next text.
@@ -30,7 +39,7 @@ char16_t* kalk_text_buffer(int32_t units) {
 // The first `units` of the buffer become field `field` of the next press:
 // 0 the level, 1 to 9 the attributes in the form's order.
 void kalk_set_field(int32_t field, int32_t units) {
-  std::u16string_view text(buffer.data(), static_cast<size_t>(units));
+  std::u16string_view text = BufferPart(0, units);
   if (field == 0) {
     inputs.LevelText = Windows1250FromUtf16(text);
   } else if (field >= 1 && field <= AttributeCount) {
@@ -52,9 +61,7 @@ int32_t kalk_result(int32_t which) {
 // The hint of an attribute field as the answer: the buffer holds the attribute's
 // label (its first `nameUnits`) followed by the field's text (`textUnits`).
 int32_t kalk_hint(int32_t nameUnits, int32_t textUnits) {
-  std::u16string_view all(buffer.data(), buffer.size());
-  answer = AttributeHintText(all.substr(0, static_cast<size_t>(nameUnits)),
-                             all.substr(static_cast<size_t>(nameUnits), static_cast<size_t>(textUnits)));
+  answer = AttributeHintText(BufferPart(0, nameUnits), BufferPart(nameUnits, textUnits));
   return static_cast<int32_t>(answer.size());
 }
 

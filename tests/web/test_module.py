@@ -2,6 +2,7 @@
 field texts must give the same two result texts and the same nine hints, byte
 for byte, and a few rows must give the figures worked out by hand."""
 import argparse
+import json
 import subprocess
 import sys
 import unittest
@@ -80,6 +81,32 @@ class ModuleTest(unittest.TestCase):
         # A U+0000 ends nothing: the text goes on being read after it ("7\0" reads 7).
         self.assertEqual(self.module[10][3], "Zwinność: „7 ” liczy się jako 7\nKoszt treningu: 131 pkt rozwoju\n"
                                             "Następny punkt (8): 36 pkt rozwoju")
+
+    def test_lengths_past_the_buffer_are_cut_to_it(self):
+        # The interface trusts no length it is given: too long, or negative, reads only the buffer.
+        script = """
+            const fs = require('fs');
+            require(require('path').resolve(process.argv[1]))({ wasmBinary: fs.readFileSync(process.argv[2]) }).then(core => {
+              const put = text => { const at = core._kalk_text_buffer(text.length) >> 1;
+                                    [...text].forEach((c, i) => { core.HEAPU16[at + i] = c.charCodeAt(0); }); };
+              const answer = length => { const at = core._kalk_answer() >> 1;
+                                          return String.fromCharCode(...core.HEAPU16.subarray(at, at + length)); };
+              put('789'); core._kalk_set_field(1, 1 << 30); core._kalk_set_field(0, -5); core._kalk_calculate();
+              const sum = answer(core._kalk_result(1));
+              put('Siła12'); const hint = answer(core._kalk_hint(4, 1 << 30));
+              const none = answer(core._kalk_hint(-3, 1 << 30)) + '|' + answer(core._kalk_hint(1 << 30, 5));
+              console.log(JSON.stringify([sum, hint, none]));
+            });"""
+        out = subprocess.run(["node", "-e", script, ARGS.core_js, ARGS.core_wasm], capture_output=True, text=True,
+                             check=True).stdout
+        sum_bonus, hint, none = json.loads(out)
+        self.assertEqual(sum_bonus, "789 / 0")
+        self.assertEqual(hint, "Siła: 12\nKoszt treningu: 399 pkt rozwoju\nNastępny punkt (13): 90 pkt rozwoju")
+        self.assertEqual(none.split("|")[0], ": „Siła12” liczy się jako 0\nKoszt treningu: 0 pkt rozwoju\n"
+                                             "Następny punkt (1): 10 pkt rozwoju")
+        # A name that takes the whole buffer leaves the field's text empty.
+        self.assertEqual(none.split("|")[1], "Siła12: puste pole liczy się jako 0\nKoszt treningu: 0 pkt rozwoju\n"
+                                             "Następny punkt (1): 10 pkt rozwoju")
 
 
 if __name__ == "__main__":
