@@ -71,14 +71,22 @@ static void RelayPointerPosition() {
   SendMessageW(Toolkit.tooltip, TTM_RELAYEVENT, 0, reinterpret_cast<LPARAM>(&move));
 }
 
+// Looks for the pointer every PointerWatchMs while it is away from the form.
+static void WatchPointerWhileAway() {
+  if (!PointerOverForm()) SetTimer(Toolkit.controlParent, PointerWatchTimer, PointerWatchMs, nullptr);
+}
+
 // The tooltip hears of the pointer only through the mouse messages the wait
 // relays, and none comes when the pointer leaves the window. Without a word
 // then, the tooltip would still think the pointer over the field it left and
 // not show again when the pointer came back to that same field. Two things
-// tell it: a field under the pointer asks for WM_MOUSELEAVE, and when a tip
-// hides with the pointer away from the form, the pointer is looked for every
-// PointerWatchMs until it is back (Wine sends no move at all when the pointer
-// comes back to the very point it left from).
+// tell it: a field under the pointer asks for WM_MOUSELEAVE, on which the
+// tooltip is told where the pointer is; and whenever the pointer has left the
+// form from a field, or a tip hides with the pointer away, the pointer is
+// looked for until it is back (Wine sends no move at all when the pointer comes
+// back to the very point it left from). The watch starts on the leave as well
+// as on the hiding: a pointer that only passed over a field on its way out,
+// before the field's tip could show, hides no tip.
 void RelayToTooltip(const MSG& msg) {
   if (!Toolkit.tooltip) return;
   if (msg.message >= WM_MOUSEFIRST && msg.message <= WM_MOUSELAST) {
@@ -89,6 +97,7 @@ void RelayToTooltip(const MSG& msg) {
     SendMessageW(Toolkit.tooltip, TTM_RELAYEVENT, 0, reinterpret_cast<LPARAM>(&msg));
   } else if (msg.message == WM_MOUSELEAVE && HasTooltip(msg.hwnd)) {
     RelayPointerPosition();
+    WatchPointerWhileAway();
   }
 }
 
@@ -101,7 +110,7 @@ void WatchPointer() {
 bool AnswerTooltip(const NMHDR& header) {
   if (!Toolkit.tooltip || header.hwndFrom != Toolkit.tooltip) return false;
   if (header.code == TTN_POP) {
-    if (!PointerOverForm()) SetTimer(Toolkit.controlParent, PointerWatchTimer, PointerWatchMs, nullptr);
+    WatchPointerWhileAway();
     return true;
   }
   if (header.code != TTN_GETDISPINFOW) return false;

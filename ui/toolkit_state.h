@@ -38,8 +38,9 @@ void RelayToTooltip(const MSG& msg);
 // Answers a tooltip's request for its text and notes when a tip hides; false
 // when the notification is not the tooltip's.
 bool AnswerTooltip(const NMHDR& header);
-// While the pointer is away from the form after a tip hid, a timer of the
-// controls' window looks for it; once it is back, the tooltip is told where.
+// While the pointer is away from the form, after it left a field or a tip hid,
+// a timer of the controls' window looks for it; once it is back, the tooltip is
+// told where.
 constexpr UINT_PTR PointerWatchTimer = 1;
 constexpr UINT PointerWatchMs = 200;
 void WatchPointer();

@@ -3,10 +3,11 @@ real keystrokes and clicks, read back through Win32 by the driver program."""
 import argparse
 import os
 import sys
+import time
 import unittest
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from calculator_session import Calculator, Driver, scaled_ms, until, xdotool  # noqa: E402
+from calculator_session import SLOWDOWN, Calculator, Driver, scaled_ms, until, xdotool  # noqa: E402
 
 BUILD_DIR = None
 TAB_CYCLE = [10, 11, 12, 13, 14, 15, 16, 17, 18, 20, 22, 25, 24]
@@ -170,19 +171,29 @@ class CalculatorTest(unittest.TestCase):
         xdotool("mousemove", *self.driver.ask("rect", 25).split())
         self.assertEqual(self.driver.ask("tooltipgone", scaled_ms(10000)), "ok", "moving away hides the tooltip")
         # Out of the window straight from a field, and back onto that same field: the tooltip
-        # hears nothing of the pointer while it is outside, and must still come back.
-        for field, hint_start in [(12, "Odporność: „300”"), (15, "Wpływy: 10")]:
+        # hears nothing of the pointer while it is outside, and must still come back. At once;
+        # after a glance at another window that outlasts the pointer watch's first looks (it
+        # looks every 200 ms and must go on looking); and after only passing over the field on
+        # the way out, from another field's shown tip, before the field's own tip could show.
+        hints = {12: "Odporność: „300”", 15: "Wpływy: 10"}
+        for field, away_s, stay_for_tip in [(12, 0, True), (15, 0, True), (12, 1.5, True), (15, 1.5, False)]:
+            where = f"field {field}, {away_s} s away"
             xdotool("mousemove", *self.driver.ask("rect", field).split())
-            self.assertTrue(self.driver.ask("tooltip", scaled_ms(10000)).startswith("ok "), f"over {field}")
+            if stay_for_tip:
+                self.assertTrue(until(lambda: self.tip_shown().startswith(hints[field])), f"over {where}")
             xdotool("mousemove", 2, 2)  # the screen's corner, far from the centred window
-            self.assertEqual(self.driver.ask("tooltipgone", scaled_ms(10000)), "ok", "out of the window")
+            self.assertEqual(self.driver.ask("tooltipgone", scaled_ms(10000)), "ok", f"out of the window, {where}")
+            time.sleep(away_s * SLOWDOWN)  # the player's time away, not a wait for the program
             xdotool("mousemove", *self.driver.ask("rect", field).split())
-            answer = self.driver.ask("tooltip", scaled_ms(10000))
-            self.assertTrue(answer.startswith("ok "), f"back onto {field}: {answer}")
-            self.assertTrue(bytes.fromhex(answer[3:]).decode("utf-16-le").startswith(hint_start), answer)
+            self.assertTrue(until(lambda: self.tip_shown().startswith(hints[field])), f"back onto {where}")
         self.assertEqual([calc.text(12), calc.text(20), calc.text(22)], ["300", "2358", "90 / 15"],
                          "the tooltip changed a field")
         self.close_and_expect_exit(calc)
+
+    def tip_shown(self):
+        """The text of the program's tooltip shown now, or "" (waits a little for one to show)."""
+        answer = self.driver.ask("tooltip", scaled_ms(500))
+        return bytes.fromhex(answer[3:]).decode("utf-16-le") if answer.startswith("ok ") else ""
 
     def test_critical_error_box_when_the_window_cannot_be_made(self):
         calc = self.start("app/kalkulator_refusing_window.exe")

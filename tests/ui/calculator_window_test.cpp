@@ -102,9 +102,12 @@ class CalculatorWindowTest : public ::testing::Test {
   }
   // Lets the window paint: delivers what is pending, up to a deadline that
   // stretches by KALK_SLOWDOWN where everything runs slower (emulation).
-  void Pump(DWORD milliseconds) {
+  static DWORD Stretched(DWORD milliseconds) {
     const char* slowdown = getenv("KALK_SLOWDOWN");
-    if (slowdown && atoi(slowdown) > 1) milliseconds *= atoi(slowdown);
+    return slowdown && atoi(slowdown) > 1 ? milliseconds * atoi(slowdown) : milliseconds;
+  }
+  void Pump(DWORD milliseconds) {
+    milliseconds = Stretched(milliseconds);
     DWORD start = GetTickCount();
     while (GetTickCount() - start < milliseconds) WaitForEvent(20);
   }
@@ -412,6 +415,34 @@ TEST_F(TooltipTest, TextForEachKindOfFieldText) {
   }
   EXPECT_EQ(TextOf(GetDlgItem(window, TotalCostField)), L"") << "the tooltip calculated";
   EXPECT_EQ(TextOf(GetDlgItem(window, SumBonusField)), L"") << "the tooltip calculated";
+}
+
+// A field under the pointer asks to hear when the pointer leaves it: no mouse
+// message comes when the pointer leaves the window, and the tooltip must be told.
+TEST_F(TooltipTest, AFieldUnderThePointerAsksToHearWhenThePointerLeaves) {
+  // Above any other window on the display (the other half of these tests runs beside).
+  SetWindowPos(window, HWND_TOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+  for (int id : {13, 16}) {
+    HWND field = GetDlgItem(window, id);
+    RECT r;
+    GetWindowRect(field, &r);
+    POINT middle = {(r.left + r.right) / 2, (r.top + r.bottom) / 2};
+    SetCursorPos(middle.x, middle.y);
+    ASSERT_EQ(WindowFromPoint(middle), field) << "the pointer is not over field " << id;
+    // A move over the field, delivered by the wait as the system's own would be.
+    POINT client = middle;
+    ScreenToClient(field, &client);
+    PostMessageW(field, WM_MOUSEMOVE, 0, MAKELPARAM(client.x, client.y));
+    TRACKMOUSEEVENT query = {sizeof query, TME_QUERY, nullptr, 0};
+    for (DWORD start = GetTickCount();
+         GetTickCount() - start < Stretched(2000) && query.hwndTrack != field;) {
+      WaitForEvent(20);
+      query = {sizeof query, TME_QUERY, nullptr, 0};
+      TrackMouseEvent(&query);
+    }
+    EXPECT_EQ(query.hwndTrack, field) << "tracked: control " << GetDlgCtrlID(query.hwndTrack);
+    EXPECT_TRUE(query.dwFlags & TME_LEAVE) << "flags " << query.dwFlags;
+  }
 }
 
 // The cost a tip names: the first number before " pkt rozwoju".
