@@ -3,6 +3,8 @@
 # what players download, with the checksums:
 #   dist/kalkulator-treningu-<version>-win32.zip   the .exe, CZYTAJ.txt, LICENSE.txt
 #   dist/kalkulator-treningu-<version>.html        the calculator as one web page
+#   dist/kalkulator-treningu-<version>-site/       the folder for a web host (an installable
+#                                                  app that works offline), and its .zip
 #   dist/SHA256SUMS
 # The same commit gives the same bytes wherever it is built: the zip's times are
 # the last commit's (or SOURCE_DATE_EPOCH's), the .exe and the page carry no time
@@ -31,4 +33,4 @@ cmake --build "$build" -j "$(nproc)" --target kalkulator >/dev/null
 scripts/web/build "$build/web"
 version=$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' "$build/CMakeCache.txt")
 python3 scripts/release/zip.py --exe "$build/app/kalkulator.exe" --version "$version" \
-  --time "$SOURCE_DATE_EPOCH" --dist "$dist" --page "$build/web/kalkulator-treningu.html"
+  --time "$SOURCE_DATE_EPOCH" --dist "$dist" --page "$build/web/kalkulator-treningu.html" --site "$build/web/site"

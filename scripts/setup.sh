@@ -4,6 +4,7 @@
 #   scripts/setup.sh        what building, running and testing need
 #   scripts/setup.sh vm     also the virtual machine for the 32-bit tests (scripts/test-i686-vm.sh)
 set -euo pipefail
+cd "$(dirname "${BASH_SOURCE[0]}")/.."
 
 packages=(
   cmake make g++ python3
@@ -12,18 +13,34 @@ packages=(
   gcc-mingw-w64-i686-posix g++-mingw-w64-i686-posix binutils-mingw-w64-i686
   gcc-mingw-w64-x86-64-posix g++-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64
   wine wine32:i386 wine64 fonts-wine xvfb xdotool x11-utils fonts-liberation
-  emscripten nodejs chromium chromium-driver python3-selenium
+  emscripten nodejs chromium chromium-driver python3-selenium python3-pil librsvg2-bin
 )
 if [[ ${1:-} == vm ]]; then
   packages+=(qemu-system-x86 debootstrap e2fsprogs)
 fi
+
+# The page's tests take axe-core from the npm registry, at the version that
+# tests/web/package.json pins; installed once into tests/web/node_modules.
+install_npm_packages() {
+  local folder=tests/web pinned installed
+  pinned=$(sed -n 's/.*"axe-core": "\(.*\)".*/\1/p' "$folder/package.json")
+  installed=$(sed -n 's/^  "version": "\(.*\)",$/\1/p' "$folder/node_modules/axe-core/package.json" 2>/dev/null || true)
+  [[ $installed == "$pinned" ]] && return 0
+  echo "setup: installing axe-core $pinned from the npm registry" >&2
+  # nodejs brings npm where it comes from its makers; Debian's own nodejs does not.
+  command -v npm >/dev/null || DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends npm >/dev/null
+  npm install --prefix "$folder" --no-package-lock --no-save --ignore-scripts --no-audit --no-fund --silent
+}
 
 missing=()
 for p in "${packages[@]}"; do
   status=$(dpkg-query -W -f='${Status}' "$p" 2>/dev/null || true)
   [[ "$status" == "install ok installed" ]] || missing+=("$p")
 done
-[[ ${#missing[@]} -eq 0 ]] && exit 0
+if [[ ${#missing[@]} -eq 0 ]]; then
+  install_npm_packages
+  exit 0
+fi
 
 if [[ $(id -u) -ne 0 ]]; then
   echo "setup: missing packages (${missing[*]}); run as root to install them" >&2
@@ -36,3 +53,4 @@ fi
 export DEBIAN_FRONTEND=noninteractive
 apt-get update -qq
 apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
+install_npm_packages

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Builds the release twice, from copies of this source tree at two different
-# paths with clean build folders, and checks that the .exe and the zip come out
-# byte for byte the same. Works in a git clone and in a source archive without
+# paths with clean build folders, and checks that the .exe and everything shipped
+# (the zips, the page, the site's files, SHA256SUMS) come out byte for byte the same. Works in a git clone and in a source archive without
 # git alike.
 set -euo pipefail
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)
@@ -35,8 +35,8 @@ for copy in "${copies[@]}"; do
 done
 
 status=0
-for file in build/app/kalkulator.exe dist/SHA256SUMS "dist/$(cd "${copies[0]}/dist" && ls -- *.zip)" \
-  "dist/$(cd "${copies[0]}/dist" && ls -- *.html)"; do
+shipped=(build/app/kalkulator.exe $(cd "${copies[0]}" && ls -d -- dist/SHA256SUMS dist/*.zip dist/*.html dist/*-site/*))
+for file in "${shipped[@]}"; do
   if cmp "${copies[0]}/$file" "${copies[1]}/$file"; then
     echo "same bytes: $file ($(stat -c %s "${copies[0]}/$file") bytes, sha256 $(sha256sum "${copies[0]}/$file" | cut -c1-16)…)"
   else
@@ -44,10 +44,10 @@ for file in build/app/kalkulator.exe dist/SHA256SUMS "dist/$(cd "${copies[0]}/di
     status=1
   fi
 done
-# Neither build folder's path may be inside the program or the page.
+# Neither build folder's path may be inside anything shipped.
 for copy in "${copies[@]}"; do
-  for shipped in build/app/kalkulator.exe build/web/kalkulator-treningu.html; do
-    if grep -qaF "$copy" "${copies[0]}/$shipped"; then echo "DIFFERENT: a build path is inside $shipped"; status=1; fi
+  for file in "${shipped[@]}"; do
+    if grep -qaF "$copy" "${copies[0]}/$file"; then echo "DIFFERENT: a build path is inside $file"; status=1; fi
   done
 done
 [[ $status == 0 ]] && rm -rf "$work"

@@ -1,6 +1,7 @@
-"""Writes the players' zip, the web page beside it and SHA256SUMS of both, byte
-for byte the same for the same inputs: fixed entry order, times and attributes,
-Windows line ends in the texts."""
+"""Writes the players' zip, the web page and the folder for a web host beside it
+(and that folder zipped), and SHA256SUMS of them all, byte for byte the same for
+the same inputs: fixed entry order, times and attributes, Windows line ends in
+the texts."""
 import argparse
 import hashlib
 import os
@@ -27,6 +28,7 @@ def main():
     parser.add_argument("--time", type=int, required=True, help="seconds since 1970 for every entry")
     parser.add_argument("--dist", required=True)
     parser.add_argument("--page", required=True, help="the web page, shipped beside the zip")
+    parser.add_argument("--site", required=True, help="the folder for a web host, shipped beside the zip")
     args = parser.parse_args()
 
     name = f"kalkulator-treningu-{args.version}"
@@ -42,24 +44,41 @@ def main():
 
     os.makedirs(args.dist, exist_ok=True)
     zip_name = f"{name}-win32.zip"
-    zip_path = os.path.join(args.dist, zip_name)
-    with zipfile.ZipFile(zip_path, "w") as archive:
+    write_zip(os.path.join(args.dist, zip_name), [(f"{name}/{entry}", data) for entry, data in entries], stamp)
+    page_name = f"{name}.html"
+    shutil.copyfile(args.page, os.path.join(args.dist, page_name))
+    # The site as it goes onto a host: a folder, and the same folder zipped.
+    site_name = f"{name}-site"
+    site_files = sorted(os.listdir(args.site))
+    site_dir = os.path.join(args.dist, site_name)
+    shutil.rmtree(site_dir, ignore_errors=True)
+    os.makedirs(site_dir)
+    for file in site_files:
+        shutil.copyfile(os.path.join(args.site, file), os.path.join(site_dir, file))
+    site_entries = []
+    for file in site_files:
+        with open(os.path.join(site_dir, file), "rb") as f:
+            site_entries.append((f"{site_name}/{file}", f.read()))
+    write_zip(os.path.join(args.dist, f"{site_name}.zip"), site_entries, stamp)
+
+    shipped = [zip_name, page_name, f"{site_name}.zip"] + [f"{site_name}/{file}" for file in site_files]
+    with open(os.path.join(args.dist, "SHA256SUMS"), "w", newline="\n") as sums:
+        for name in shipped:
+            path = os.path.join(args.dist, name)
+            with open(path, "rb") as f:
+                digest = hashlib.sha256(f.read()).hexdigest()
+            sums.write(f"{digest}  {name}\n")
+            print(f"{path}: {os.path.getsize(path)} bytes, sha256 {digest}")
+
+
+def write_zip(path, entries, stamp):
+    with zipfile.ZipFile(path, "w") as archive:
         for entry, data in entries:
-            info = zipfile.ZipInfo(f"{name}/{entry}", date_time=stamp)
+            info = zipfile.ZipInfo(entry, date_time=stamp)
             info.create_system = 0          # MS-DOS attributes, as Windows' own zips have
             info.external_attr = 0x20       # "archive", nothing else
             info.compress_type = zipfile.ZIP_DEFLATED
             archive.writestr(info, data, compresslevel=9)
-    page_name = f"{name}.html"
-    shutil.copyfile(args.page, os.path.join(args.dist, page_name))
-    with open(os.path.join(args.dist, "SHA256SUMS"), "w", newline="\n") as sums:
-        for shipped in (zip_name, page_name):
-            path = os.path.join(args.dist, shipped)
-            with open(path, "rb") as f:
-                digest = hashlib.sha256(f.read()).hexdigest()
-            sums.write(f"{digest}  {shipped}\n")
-            print(f"{path}: {os.path.getsize(path)} bytes, sha256 {digest}")
-
 
 if __name__ == "__main__":
     main()

@@ -1,16 +1,77 @@
 """Puts the page together: web/page.html with the style, the module (its code
 and its binary, base64) and the page's script inline, and a Content-Security-
-Policy that allows exactly these and nothing from anywhere else."""
+Policy that allows exactly these and nothing from anywhere else.
+
+With --site, also the folder for a web host: the same page as index.html, which
+names the web app manifest, the icons (rendered beforehand into that folder by
+scripts/web/build) and the service worker, whose cache is named by a digest of
+the site's files."""
 import argparse
 import base64
 import hashlib
+import json
 import os
 
 WEB = os.path.join(os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__)))), "web")
+ICONS = ["icon-192.png", "icon-512.png", "icon-maskable-512.png", "apple-touch-icon.png"]
+# What iOS reads for "Do ekranu początkowego", beside the manifest that the rest read.
+SITE_HEAD = """
+<link rel="manifest" href="manifest.webmanifest">
+<link rel="icon" href="icon-192.png" sizes="192x192" type="image/png">
+<link rel="apple-touch-icon" href="apple-touch-icon.png">
+<meta name="mobile-web-app-capable" content="yes">
+<meta name="apple-mobile-web-app-capable" content="yes">
+<meta name="apple-mobile-web-app-title" content="Trening">
+<meta name="apple-mobile-web-app-status-bar-style" content="default">"""
 
 
 def source_hash(text):
     return "'sha256-" + base64.b64encode(hashlib.sha256(text.encode("utf-8")).digest()).decode() + "'"
+
+
+def read(path):
+    with open(path, encoding="utf-8") as f:
+        return f.read()
+
+
+def write(path, text):
+    with open(path, "w", encoding="utf-8", newline="\n") as f:
+        f.write(text)
+
+
+def page(script, style, site):
+    # 'wasm-unsafe-eval' lets the page compile its own module and nothing else;
+    # no request of any kind (connect, image, font, frame) is allowed, but on a
+    # web host the manifest, the icons and the worker from the site itself.
+    csp = (f"default-src 'none'; script-src {source_hash(script)} 'wasm-unsafe-eval'; "
+           f"style-src {source_hash(style)}; ")
+    if site:
+        csp += "img-src 'self'; manifest-src 'self'; worker-src 'self'; "
+    csp += "base-uri 'none'; form-action 'none'"
+    text = read(os.path.join(WEB, "page.html"))
+    for name, value in (("@CSP@", csp), ("@SITE_HEAD@", SITE_HEAD if site else ""), ("@STYLE@", style),
+                        ("@SCRIPT@", script)):
+        text = text.replace(name, value)
+    return text
+
+
+def write_site(folder, script, style):
+    write(os.path.join(folder, "index.html"), page(script, style, site=True))
+    write(os.path.join(folder, "manifest.webmanifest"), read(os.path.join(WEB, "manifest.webmanifest")))
+    write_worker(folder)
+
+
+def write_worker(folder):
+    """The service worker of the site's folder as it stands: any change of a file is a new cache."""
+    stored = ["index.html", "manifest.webmanifest"] + ICONS
+    digest = hashlib.sha256()
+    for name in stored:
+        with open(os.path.join(folder, name), "rb") as f:
+            digest.update(name.encode() + b"\0" + f.read())
+    worker = read(os.path.join(WEB, "sw.js"))
+    worker = worker.replace("@CACHE@", "kalkulator-treningu-" + digest.hexdigest()[:16])
+    worker = worker.replace("@FILES@", json.dumps(["./"] + stored))
+    write(os.path.join(folder, "sw.js"), worker)
 
 
 def main():
@@ -18,25 +79,16 @@ def main():
     parser.add_argument("--core", required=True)
     parser.add_argument("--wasm", required=True)
     parser.add_argument("--out", required=True)
+    parser.add_argument("--site", help="the web host's folder, its icons already in it")
     args = parser.parse_args()
-
-    def read(path):
-        with open(path, encoding="utf-8") as f:
-            return f.read()
 
     style = read(os.path.join(WEB, "page.css"))
     with open(args.wasm, "rb") as f:
         wasm = base64.b64encode(f.read()).decode()
     script = (read(args.core).strip() + "\nconst KALK_WASM = '" + wasm + "';\n" + read(os.path.join(WEB, "page.js")))
-    # 'wasm-unsafe-eval' lets the page compile its own module and nothing else;
-    # no request of any kind (connect, image, font, frame) is allowed.
-    csp = (f"default-src 'none'; script-src {source_hash(script)} 'wasm-unsafe-eval'; "
-           f"style-src {source_hash(style)}; base-uri 'none'; form-action 'none'")
-    page = read(os.path.join(WEB, "page.html"))
-    for name, value in (("@CSP@", csp), ("@STYLE@", style), ("@SCRIPT@", script)):
-        page = page.replace(name, value)
-    with open(args.out, "w", encoding="utf-8", newline="\n") as f:
-        f.write(page)
+    write(args.out, page(script, style, site=False))
+    if args.site:
+        write_site(args.site, script, style)
 
 
 if __name__ == "__main__":

@@ -1,0 +1,53 @@
+"""A static web host for the site's folder, as any would serve it: plain files
+under a sub-path (a project's pages live under one), on 127.0.0.1 only. It can
+be stopped, to go offline, and started again on the same address."""
+import functools
+import http.server
+import threading
+
+SUB_PATH = "/gracze/kalkulator/"
+
+
+class _Files(http.server.SimpleHTTPRequestHandler):
+    extensions_map = {**http.server.SimpleHTTPRequestHandler.extensions_map,
+                      ".webmanifest": "application/manifest+json", ".js": "text/javascript"}
+
+    def translate_path(self, path):
+        if not path.startswith(SUB_PATH):
+            return "/nonexistent"
+        return super().translate_path("/" + path[len(SUB_PATH):])
+
+    def log_message(self, *args):
+        pass
+
+
+class SiteHost:
+    def __init__(self, folder):
+        self.folder = folder
+        self.port = 0
+        self.server = None
+        self.requests = []
+
+    def start(self):
+        requests = self.requests
+
+        class Logged(_Files):
+            def do_GET(self):
+                requests.append(self.path)
+                super().do_GET()
+
+        handler = functools.partial(Logged, directory=self.folder)
+        self.server = http.server.ThreadingHTTPServer(("127.0.0.1", self.port), handler)
+        self.port = self.server.server_address[1]
+        threading.Thread(target=self.server.serve_forever, daemon=True).start()
+        return self
+
+    def stop(self):
+        if self.server:
+            self.server.shutdown()
+            self.server.server_close()
+            self.server = None
+
+    @property
+    def url(self):
+        return f"http://127.0.0.1:{self.port}{SUB_PATH}"

@@ -1,0 +1,249 @@
+"""The site for a web host, in a real browser (Debian's headless Chromium through
+Selenium), served by a static host on 127.0.0.1 under a sub-path that the test
+starts and stops: installable, offline once visited, a new release taking over,
+what was typed kept, and accessible and legible in both colour schemes."""
+import argparse
+import io
+import os
+import re
+import shutil
+import sys
+import tempfile
+import unittest
+
+from PIL import Image
+from selenium.webdriver.common.action_chains import ActionChains
+from selenium.webdriver.common.by import By
+from selenium.webdriver.common.keys import Keys
+from selenium.webdriver.support.ui import WebDriverWait
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+sys.path.insert(0, HERE)
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.dirname(HERE)), "scripts", "web"))
+from assemble import write_worker  # noqa: E402
+from browser import start_browser  # noqa: E402
+from site_host import SiteHost  # noqa: E402
+
+SITE = None
+AXE = os.path.join(HERE, "node_modules", "axe-core", "axe.min.js")
+SLOWDOWN = float(os.environ.get("KALK_SLOWDOWN", "1"))
+FIELDS = ["level"] + [f"a{i}" for i in range(9)]
+STARTING = ["1"] + ["0"] * 9 + ["", ""]
+
+
+def luminance(rgb):
+    def linear(c):
+        c /= 255
+        return c / 12.92 if c <= 0.04045 else ((c + 0.055) / 1.055) ** 2.4
+    r, g, b = (linear(c) for c in rgb[:3])
+    return 0.2126 * r + 0.7152 * g + 0.0722 * b
+
+
+def contrast(a, b):
+    high, low = sorted((luminance(a), luminance(b)), reverse=True)
+    return (high + 0.05) / (low + 0.05)
+
+
+class SiteTest(unittest.TestCase):
+    def setUp(self):
+        work = tempfile.TemporaryDirectory()
+        self.addCleanup(work.cleanup)
+        self.folder = os.path.join(work.name, "site")
+        shutil.copytree(SITE, self.folder)
+        self.host = SiteHost(self.folder).start()
+        self.addCleanup(self.host.stop)
+        self.browser, profile = start_browser()
+        self.addCleanup(profile.cleanup)
+        self.addCleanup(self.browser.quit)
+        self.browser.get_log("browser")
+
+    def js(self, script, *args):
+        return self.browser.execute_script(script, *args)
+
+    def wait_for(self, condition, what, seconds=15):
+        WebDriverWait(self.browser, seconds * SLOWDOWN, poll_frequency=0.05).until(lambda _: condition(), what)
+
+    def visit(self):
+        self.browser.get(self.host.url)
+        self.wait_for(lambda: self.js("return document.getElementById('h0').textContent") != "", "module ready")
+
+    def texts(self):
+        return self.js("return ['level', 'a0', 'a1', 'a2', 'a3', 'a4', 'a5', 'a6', 'a7', 'a8', 'total', 'sum']"
+                       ".map(id => document.getElementById(id).value)")
+
+    def results(self):
+        return self.texts()[10:]
+
+    def type_into(self, name, text):
+        self.browser.find_element(By.ID, name).click()
+        ActionChains(self.browser).key_down(Keys.CONTROL).send_keys("a").key_up(Keys.CONTROL).perform()
+        ActionChains(self.browser).send_keys(text if text else Keys.BACKSPACE).perform()
+        self.assertEqual(self.js("return document.getElementById(arguments[0]).value", name), text)
+
+    def press(self):
+        self.browser.find_element(By.ID, "press").click()
+
+    def new_cache(self):
+        with open(os.path.join(self.folder, "sw.js"), encoding="utf-8") as f:
+            worker = f.read()
+        return re.search(r"const CACHE = '([^']+)'", worker).group(1)
+
+    def stored_caches(self):
+        return self.browser.execute_async_script("caches.keys().then(arguments[0])")
+
+    def wait_until_offline_ready(self):
+        """The worker controls the page and its cache holds every file of the site."""
+        self.wait_for(lambda: self.js("return !!navigator.serviceWorker.controller"), "the worker controls the page")
+        self.wait_for(lambda: self.browser.execute_async_script(
+            "const done = arguments[0];"
+            "caches.keys().then(names => names.length === 1 ? caches.open(names[0]).then(c => c.keys()) : [])"
+            ".then(keys => done(keys.length))") == 7, "the site's files stored")
+
+    def console_problems(self):
+        return [e for e in self.browser.get_log("browser") if e["level"] in ("SEVERE", "WARNING")]
+
+    def test_chromium_finds_it_installable_with_the_manifest_as_written(self):
+        self.visit()
+        self.wait_for(lambda: self.js("return !!navigator.serviceWorker.controller"), "the worker controls the page")
+        self.assertEqual(self.browser.execute_cdp_cmd("Page.getInstallabilityErrors", {})["installabilityErrors"], [])
+        manifest = self.browser.execute_cdp_cmd("Page.getAppManifest", {})
+        self.assertEqual(manifest["url"], self.host.url + "manifest.webmanifest")
+        self.assertEqual(manifest.get("errors"), [])
+        # Relative start and scope: the app is the sub-path's own, wherever the folder is put.
+        parsed = manifest["manifest"]
+        self.assertEqual([parsed["startUrl"], parsed["scope"], parsed["display"], parsed["name"]],
+                         [self.host.url, self.host.url, "kStandalone", "Kalkulator treningu"])
+        self.assertEqual(self.browser.execute_cdp_cmd("Page.getAppId", {})["appId"], self.host.url)
+        # Every request stayed on the site: the page, the manifest, the icons, the worker.
+        self.assertTrue(all(path.startswith("/gracze/kalkulator/") for path in self.host.requests), self.host.requests)
+        self.assertEqual(self.console_problems(), [])
+
+    def test_offline_once_visited_and_a_new_release_takes_over(self):
+        self.visit()
+        self.wait_until_offline_ready()
+        [first_cache] = self.stored_caches()
+        self.host.stop()
+        self.browser.refresh()
+        self.wait_for(lambda: self.js("return document.getElementById('h0').textContent") != "", "offline: module ready")
+        self.type_into("level", "12")
+        for i, text in enumerate(["99", "256", "-1", "$1F", "%101", "  7", "1.9", "abc", ""]):
+            self.type_into(f"a{i}", text)
+        self.press()
+        self.wait_for(lambda: self.results() == ["3450763358", "398 / 18"], "offline: a press")
+
+        # A changed release on the host: the next visit still opens the stored one and
+        # finds the new worker, which stores the new files and deletes the old cache.
+        index = os.path.join(self.folder, "index.html")
+        with open(index, encoding="utf-8") as f:
+            page = f.read()
+        with open(index, "w", encoding="utf-8") as f:
+            f.write(page.replace("<main>", "<main data-release=\"2\">"))
+        write_worker(self.folder)
+        self.host.start()
+        self.browser.refresh()
+        self.wait_for(lambda: self.new_cache() in self.stored_caches() and self.browser.execute_async_script(
+            "navigator.serviceWorker.getRegistration().then(r => arguments[0](!r.installing && !r.waiting &&"
+            " r.active.state === 'activated'))"), "the new release's worker stored it and took over")
+        self.assertEqual(self.stored_caches(), [self.new_cache()], "the old release's cache kept")
+        self.host.stop()
+        self.browser.refresh()
+        self.wait_for(lambda: self.js("return document.querySelector('main').dataset.release") == "2",
+                      "the later visit opens the new release, offline")
+        self.assertEqual(self.console_problems(), [])
+
+    def test_what_was_typed_and_the_last_results_come_back(self):
+        self.visit()
+        self.assertEqual(self.texts(), STARTING, "a new player starts from the window's starting texts")
+        odd = ["12", "99", "ą5", "-1", "  $1F", "%101", "1.9", "", "５", "4294967297"]
+        for name, text in zip(FIELDS, odd):
+            self.type_into(name, text)
+        self.press()
+        self.wait_for(lambda: self.results() == ["3450763237", "136 / 18"], "a press")
+        self.browser.refresh()
+        self.wait_for(lambda: self.js("return document.getElementById('h0').textContent") != "", "module ready")
+        self.assertEqual(self.texts(), odd + ["3450763237", "136 / 18"])
+        # Typed after the press: kept, and not calculated.
+        self.type_into("a0", "98")
+        self.browser.refresh()
+        self.wait_for(lambda: self.js("return document.getElementById('h0').textContent") != "", "module ready")
+        self.assertEqual(self.texts(), ["12", "98"] + odd[2:] + ["3450763237", "136 / 18"])
+        self.press()
+        self.wait_for(lambda: self.results() == ["2875638413", "135 / 18"], "a press after the reloads")
+
+    def test_storage_and_worker_refused_the_page_works_as_before(self):
+        self.browser.execute_cdp_cmd("Page.addScriptToEvaluateOnNewDocument", {"source": """
+            Object.defineProperty(window, 'localStorage', { get() { throw new DOMException('refused', 'SecurityError'); } });
+            navigator.serviceWorker.register = () => Promise.reject(new DOMException('refused', 'SecurityError'));"""})
+        self.visit()
+        self.type_into("a0", "10")
+        self.press()
+        self.wait_for(lambda: self.results() == ["262", "10 / 0"], "a press")
+        self.browser.refresh()
+        self.wait_for(lambda: self.js("return document.getElementById('h0').textContent") != "", "module ready")
+        self.assertEqual(self.texts(), STARTING, "something was kept")
+        self.assertEqual(self.console_problems(), [])
+
+    def emulate(self, scheme, phone):
+        width, height = (360, 740) if phone else (330, 440)
+        self.browser.execute_cdp_cmd("Emulation.setDeviceMetricsOverride", {
+            "width": width, "height": height, "deviceScaleFactor": 1, "mobile": phone})
+        self.browser.execute_cdp_cmd("Emulation.setTouchEmulationEnabled", {"enabled": phone, "maxTouchPoints": 5})
+        self.browser.execute_cdp_cmd("Emulation.setEmulatedMedia", {
+            "features": [{"name": "prefers-color-scheme", "value": scheme}]})
+
+    def test_axe_finds_nothing_in_either_scheme_at_a_desk_or_on_a_phone(self):
+        with open(AXE, encoding="utf-8") as f:
+            axe = f.read()
+        for scheme in ("light", "dark"):
+            for phone in (False, True):
+                where = f"{scheme}, {'phone' if phone else 'desktop'}"
+                self.emulate(scheme, phone)
+                self.visit()
+                self.type_into("a2", "300")
+                self.press()
+                self.wait_for(lambda: self.results() != ["", ""], "a press")
+                self.browser.find_element(By.ID, "a2").click()  # its hint shown
+                self.assertEqual(self.js("return document.getElementById('h2').hidden"), False, where)
+                self.js(axe)
+                violations = self.browser.execute_async_script("""
+                    const done = arguments[0];
+                    axe.run(document, { runOnly: { type: 'tag', values: ['wcag2a', 'wcag2aa', 'wcag21a', 'wcag21aa',
+                                                                         'wcag22a', 'wcag22aa', 'best-practice'] } })
+                      .then(r => done(r.violations.map(v => [v.id, v.nodes.map(n => n.target.join(' '))])));""")
+                self.assertEqual(violations, [], where)
+                self.assertEqual(self.js("return [document.querySelectorAll('main').length, "
+                                         "[...document.querySelectorAll('h1')].map(h => h.textContent)]"),
+                                 [1, ["Kalkulator treningu"]], where)
+
+    def test_oblicz_looks_like_a_button_and_the_results_unlike_fields_in_both_schemes(self):
+        for scheme in ("light", "dark"):
+            self.emulate(scheme, False)
+            self.visit()
+            x, y, w, h = self.js("const r = document.getElementById('press').getBoundingClientRect();"
+                                 "return [r.x, r.y, r.width, r.height].map(Math.round)")
+            shot = Image.open(io.BytesIO(self.browser.get_screenshot_as_png())).convert("RGB")
+            middle = y + h // 2
+            page, edge, face = shot.getpixel((x - 5, middle)), shot.getpixel((x, middle)), shot.getpixel((x + 8, middle))
+            self.assertGreaterEqual(max(contrast(face, page), contrast(edge, page)), 3.0,
+                                    f"{scheme}: page {page}, edge {edge}, face {face}")
+            # Text on the button and on the page, at 4.5:1 or more (the style's own colours).
+            for element in ("press", "total", "level"):
+                fg, bg = self.js("const s = getComputedStyle(document.getElementById(arguments[0]));"
+                                 "return [s.color, s.backgroundColor]", element)
+                rgb = [tuple(int(c) for c in v[v.index("(") + 1:v.index(")")].split(",")[:3]) for v in (fg, bg)]
+                self.assertGreaterEqual(contrast(*rgb), 4.5, f"{scheme}: {element} {fg} on {bg}")
+            # The read-only results have no field's well: the page's own colour behind them.
+            rx, ry = self.js("const r = document.getElementById('total').getBoundingClientRect();"
+                             "return [Math.round(r.right) - 4, Math.round(r.y + r.height / 2)]")
+            lx, ly = self.js("const r = document.getElementById('level').getBoundingClientRect();"
+                             "return [Math.round(r.right) - 4, Math.round(r.y + r.height / 2)]")
+            self.assertEqual(shot.getpixel((rx, ry)), page, f"{scheme}: the result's background")
+            self.assertNotEqual(shot.getpixel((lx, ly)), page, f"{scheme}: an editable field's background")
+
+
+if __name__ == "__main__":
+    parser = argparse.ArgumentParser()
+    parser.add_argument("--site", required=True, help="the folder for a web host, as scripts/web/build writes it")
+    args, rest = parser.parse_known_args()
+    SITE = os.path.abspath(args.site)
+    unittest.main(argv=[sys.argv[0]] + rest)
