@@ -1,59 +1,112 @@
 """Side-by-side figures of the web page in headless Chromium, measured in the
-same run: its size, the time from opening the file to the first result of a
-press made as soon as the form is there, against the load of a bare page with
-the same form and no script, and the time of one press. Medians of the runs."""
+same run: its size and the site's, the time from opening the page to the first
+result of a press made as soon as the form is there, against the load of a bare
+page with the same form and no script (reopened in a warm page process, opened
+cold in a new tab, and visited on a web host with the service worker answering),
+where the cold open's time goes, and the time of one press. Medians of the runs."""
 import argparse
 import os
 import re
+import shutil
 import statistics
 import sys
 import tempfile
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.dirname(os.path.abspath(__file__))), "tests", "web"))
 from browser import start_browser  # noqa: E402
+from site_host import SiteHost  # noqa: E402
 
-# Runs before the page's own script: presses OBLICZ once the form is parsed, and
-# notes when the total is first written.
+# Runs before the page's own script: notes when the first script runs, when the
+# module's compilation starts and ends, when the form is there and when the total
+# is first written, and presses OBLICZ once the form is parsed.
 PRESS_AT_ONCE = """
+  window.marks = { script: performance.now() };
+  // Every visit as a new player's: nothing kept from the one before.
+  try { localStorage.removeItem('kalkulator-treningu'); } catch (refused) {}
+  const instantiate = WebAssembly.instantiate;
+  WebAssembly.instantiate = function (...args) {
+    marks.compile = performance.now();
+    return instantiate.apply(WebAssembly, args).then(result => { marks.compiled = performance.now(); return result; });
+  };
   const set = Object.getOwnPropertyDescriptor(HTMLInputElement.prototype, 'value').set;
   Object.defineProperty(HTMLInputElement.prototype, 'value', {
-    set(v) { if (this.id === 'total' && window.firstResult === undefined) window.firstResult = performance.now();
+    set(v) { if (this.id === 'total' && marks.first === undefined) marks.first = performance.now();
              set.call(this, v); },
     get: Object.getOwnPropertyDescriptor(HTMLInputElement.prototype, 'value').get,
   });
   // After the page's own handlers of the same event, which wire the form up.
-  document.addEventListener('DOMContentLoaded', () => setTimeout(() => document.getElementById('calculator').requestSubmit()));
+  document.addEventListener('DOMContentLoaded', () => {
+    marks.form = performance.now();
+    if (document.querySelector('script')) setTimeout(() => document.getElementById('calculator').requestSubmit());
+  });
 """
+# The marks once the page has its first result, or the bare page its load.
+MARKS = """
+  const done = arguments[0];
+  (function wait() {
+    const bare = !document.querySelector('script');
+    const loaded = performance.getEntriesByType('navigation')[0].loadEventEnd;
+    if (bare ? loaded > 0 : window.marks.first !== undefined) done(Object.assign({ load: loaded }, window.marks));
+    else setTimeout(wait, 2);
+  })();
+"""
+
+
+def open_with_marks(browser, url, new_tab):
+    """Opens the URL (in a new tab: a page process of its own) and returns its marks."""
+    if new_tab:
+        browser.switch_to.new_window("tab")
+    hook = browser.execute_cdp_cmd("Page.addScriptToEvaluateOnNewDocument", {"source": PRESS_AT_ONCE})
+    browser.get(url)
+    marks = browser.execute_async_script(MARKS)
+    browser.execute_cdp_cmd("Page.removeScriptToEvaluateOnNewDocument", hook)
+    if new_tab:
+        browser.close()
+        browser.switch_to.window(browser.window_handles[0])
+    return marks
+
+
+def median(runs, key):
+    values = [marks[key] for marks in runs if key in marks]
+    return statistics.median(values) if values else None
 
 
 def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("--page", required=True)
+    parser.add_argument("--site", required=True, help="the folder for a web host")
     parser.add_argument("--runs", type=int, default=15)
     parser.add_argument("--presses", type=int, default=2000)
     args = parser.parse_args()
     page = os.path.abspath(args.page)
     with open(page, encoding="utf-8") as f:
         html = f.read()
+    site_bytes = sum(os.path.getsize(os.path.join(args.site, name)) for name in os.listdir(args.site))
     # The bare page: the same form and style, no script (and so no module).
     bare_html = re.sub(r"<script>.*?</script>", "", html, flags=re.S)
     with tempfile.TemporaryDirectory() as work:
         bare = os.path.join(work, "bare.html")
         with open(bare, "w", encoding="utf-8") as f:
             f.write(bare_html)
+        site = os.path.join(work, "site")
+        shutil.copytree(args.site, site)
+        shutil.copyfile(bare, os.path.join(site, "bare.html"))
+        host = SiteHost(site).start()
         browser, profile = start_browser()
         try:
-            load, first = [], []
+            warm, warm_bare, cold, cold_bare = [], [], [], []
             for _ in range(args.runs):  # alternate, so drift hits both alike
-                browser.get("file://" + bare)
-                load.append(browser.execute_script(
-                    "return performance.getEntriesByType('navigation')[0].loadEventEnd"))
-                hook = browser.execute_cdp_cmd("Page.addScriptToEvaluateOnNewDocument", {"source": PRESS_AT_ONCE})
-                browser.get("file://" + page)
-                first.append(browser.execute_async_script(
-                    "const done = arguments[0];"
-                    "(function wait() { window.firstResult === undefined ? setTimeout(wait, 5) : done(window.firstResult); })();"))
-                browser.execute_cdp_cmd("Page.removeScriptToEvaluateOnNewDocument", hook)
+                warm_bare.append(open_with_marks(browser, "file://" + bare, False))
+                warm.append(open_with_marks(browser, "file://" + page, False))
+                cold_bare.append(open_with_marks(browser, "file://" + bare, True))
+                cold.append(open_with_marks(browser, "file://" + page, True))
+            # On the host: the first visit installs the worker, which answers every later one.
+            browser.get(host.url)
+            browser.execute_async_script("navigator.serviceWorker.ready.then(() => arguments[0]())")
+            served, served_bare = [], []
+            for _ in range(args.runs):
+                served_bare.append(open_with_marks(browser, host.url + "bare.html", True))
+                served.append(open_with_marks(browser, host.url, True))
             browser.get("file://" + page)
             press_ms = browser.execute_async_script("""
                 const presses = arguments[0], done = arguments[1], form = document.getElementById('calculator');
@@ -67,18 +120,28 @@ def main():
         finally:
             browser.quit()
             profile.cleanup()
+            host.stop()
+    first = "first result of a press (ms) / bare page's load"
     rows = [
         ("page size (KiB) / bare page", os.path.getsize(page) / 1024, len(bare_html.encode()) / 1024, "<= 64 KiB"),
-        ("open to first result of a press (ms) / bare page's load", statistics.median(first), statistics.median(load),
-         "<= 1.30"),
+        ("site for a web host, all files (KiB)", site_bytes / 1024, None, ""),
+        (f"reopened {first}", median(warm, "first"), median(warm_bare, "load"), "<= 1.30"),
+        (f"cold, new tab, {first}", median(cold, "first"), median(cold_bare, "load"), "toward 1.30"),
+        (f"worker, new tab, {first}", median(served, "first"), median(served_bare, "load"), ""),
         ("one press, nine \"99\"s (ms)", press_ms, None, "< 1 ms"),
     ]
-    print(f"\n{'figure':<56} {'page':>9} {'bare':>9} {'ratio':>7}  target")
+    print(f"\n{'figure':<66} {'page':>9} {'bare':>9} {'ratio':>7}  target")
     for name, ours, base, target in rows:
         ratio = f"{ours / base:.2f}" if base else "-"
         base = f"{base:.3f}" if base is not None else "-"
-        print(f"{name:<56} {ours:>9.3f} {base:>9} {ratio:>7}  {target}")
-    print(f"(medians of {args.runs} loads each; the press: mean of {args.presses})")
+        print(f"{name:<66} {ours:>9.3f} {base:>9} {ratio:>7}  {target}")
+    print(f"(medians of {args.runs} opens each; the press: mean of {args.presses})")
+    # Where a cold open's time goes, from the navigation's start (ms).
+    print("\ncold open, new tab (ms from the navigation's start)   first script  form read  compile start"
+          "  compiled  first result")
+    for name, runs in (("page", cold), ("bare page", cold_bare), ("page served by the worker", served)):
+        cells = [median(runs, key) for key in ("script", "form", "compile", "compiled", "first")]
+        print(f"{name:<54}" + "".join(f"{c:>14.1f}" if c is not None else f"{'-':>14}" for c in cells))
 
 
 if __name__ == "__main__":

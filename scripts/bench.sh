@@ -23,7 +23,7 @@ scripts/wine/with-display scripts/wine/session "build/win-$arch/wineprefix" pyth
   --shipped-exe build/win-i686/app/kalkulator.exe --shipped-baseline build/win-i686/bench/baseline.exe "$@"
 echo
 echo "== the web page beside a bare page with the same form, in headless Chromium"
-/usr/bin/python3 bench/web_bench.py --page build/web/kalkulator-treningu.html
+/usr/bin/python3 bench/web_bench.py --page build/web/kalkulator-treningu.html --site build/web/site
 echo
 echo "== core benchmarks (native)"
 build/bench-native/bench/core_benchmark --benchmark_min_time=0.2
