@@ -13,7 +13,7 @@ packages=(
   gcc-mingw-w64-i686-posix g++-mingw-w64-i686-posix binutils-mingw-w64-i686
   gcc-mingw-w64-x86-64-posix g++-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64
   wine wine32:i386 wine64 fonts-wine xvfb xdotool x11-utils fonts-liberation
-  emscripten nodejs chromium chromium-driver python3-selenium python3-pil librsvg2-bin
+  emscripten nodejs chromium chromium-driver webkit2gtk-driver python3-selenium python3-pil librsvg2-bin
 )
 if [[ ${1:-} == vm ]]; then
   packages+=(qemu-system-x86 debootstrap e2fsprogs)

@@ -1,10 +1,15 @@
-"""The page in a real browser (Debian's headless Chromium through Selenium),
-opened from disk with every host name unresolvable, and used as a player would:
-keys typed, clicks and taps, the pointer moved; then read back."""
+"""The page in a real browser (Debian's headless Chromium, or WebKit, through
+Selenium), opened from disk, and used as a player would: keys typed, clicks and
+taps, the pointer moved; then read back. Every test runs in each engine but where
+it says it needs Chromium's DevTools."""
 import argparse
+import base64
+import hashlib
 import json
 import os
+import subprocess
 import sys
+import tempfile
 import unittest
 
 from selenium.webdriver.common.action_chains import ActionChains
@@ -13,9 +18,12 @@ from selenium.webdriver.common.keys import Keys
 from selenium.webdriver.support.ui import WebDriverWait
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from browser import start_browser  # noqa: E402
+import browser  # noqa: E402
+from browser import chromium_only, start_browser  # noqa: E402
+from test_module import NAMES, ROWS, hex16, unhex16  # noqa: E402
 
 PAGE = None
+NATIVE_TOOL = None
 SLOWDOWN = float(os.environ.get("KALK_SLOWDOWN", "1"))
 FIELDS = ["level"] + [f"a{i}" for i in range(9)]
 LABELS = {"level": "Podaj swój poziom:", "a0": "Siła", "a1": "Zwinność", "a2": "Odporność", "a3": "Wygląd",
@@ -36,14 +44,16 @@ class PageTest(unittest.TestCase):
         cls.browser.quit()
         cls.profile.cleanup()
 
-    def open(self, width=330, height=440, touch=False):
-        self.browser.execute_cdp_cmd("Emulation.setDeviceMetricsOverride", {
-            "width": width, "height": height, "deviceScaleFactor": 1, "mobile": touch})
-        self.browser.execute_cdp_cmd("Emulation.setTouchEmulationEnabled", {"enabled": touch, "maxTouchPoints": 5})
-        self.browser.get_log("performance")  # what came before (the browser's own start page) is not the page's
-        self.browser.get_log("browser")
-        self.browser.get("file://" + PAGE)
-        self.wait_for(lambda: self.js("return document.getElementById('h0').textContent") != "", "module ready")
+    def open(self, width=330, height=440, touch=False, page=None):
+        if browser.engine == "chromium":
+            self.browser.execute_cdp_cmd("Emulation.setDeviceMetricsOverride", {
+                "width": width, "height": height, "deviceScaleFactor": 1, "mobile": touch})
+            self.browser.execute_cdp_cmd("Emulation.setTouchEmulationEnabled", {"enabled": touch, "maxTouchPoints": 5})
+            self.browser.get_log("performance")  # what came before (the browser's own start page) is not the page's
+            self.browser.get_log("browser")
+        self.browser.get("file://" + (page or PAGE))
+        if not page:
+            self.wait_for(lambda: self.js("return document.getElementById('h0').textContent") != "", "module ready")
 
     def js(self, script, *args):
         return self.browser.execute_script(script, *args)
@@ -74,7 +84,7 @@ class PageTest(unittest.TestCase):
         return self.js("return [...document.querySelectorAll('.hint')].filter(h => !h.hidden)"
                        ".map(h => [h.id, h.textContent])")
 
-    def test_the_window_s_form_texts_and_names_with_nothing_from_the_network(self):
+    def test_the_window_s_form_texts_and_names(self):
         self.open()
         self.assertEqual(self.browser.title, "Kalkulator treningu")
         self.assertEqual(self.js("return document.documentElement.lang"), "pl")
@@ -86,7 +96,10 @@ class PageTest(unittest.TestCase):
             self.assertEqual(self.field(name).accessible_name, label, name)
         for name in ("total", "sum"):
             self.assertIsNotNone(self.field(name).get_attribute("readonly"), name)
-        # At the window's client size, every control stands where the window has it.
+
+    @chromium_only("the viewport is sized, and the requests and the console read, through DevTools")
+    def test_at_the_window_s_size_every_control_where_the_window_has_it_and_nothing_from_the_network(self):
+        self.open()
         for name, rect in WINDOW_RECTS.items():
             got = self.js("const r = arguments[0].getBoundingClientRect(); return [r.x, r.y, r.width, r.height]",
                           self.field(name))
@@ -99,6 +112,37 @@ class PageTest(unittest.TestCase):
         urls = {m["params"]["request"]["url"] for m in requests if m["method"] == "Network.requestWillBeSent"}
         self.assertEqual(urls, {"file://" + PAGE})
         self.assertEqual([e for e in self.browser.get_log("browser") if e["level"] in ("SEVERE", "WARNING")], [])
+
+    def test_a_table_of_field_texts_gives_the_native_core_s_results_and_hints(self):
+        self.open()
+        for row in ROWS:
+            # Each text put into its field as it is; what the field then holds (a text field
+            # drops line breaks, nothing else) goes to the native core.
+            held = self.js("""
+                const hex = arguments[0], ids = ['level', 'a0', 'a1', 'a2', 'a3', 'a4', 'a5', 'a6', 'a7', 'a8'];
+                const unhex = h => String.fromCharCode(...(h.match(/..../g) || []).map(u => parseInt(u.slice(2) + u.slice(0, 2), 16)));
+                const tohex = t => Array.from({ length: t.length }, (_, i) => t.charCodeAt(i))
+                                     .map(c => (c & 255).toString(16).padStart(2, '0') + (c >> 8).toString(16).padStart(2, '0')).join('');
+                return ids.map((id, i) => {
+                  const field = document.getElementById(id);
+                  field.value = unhex(hex[i]);
+                  field.dispatchEvent(new Event('input'));
+                  return tohex(field.value);
+                });""", [hex16(t) for t in row])
+            self.field("press").click()
+            self.wait_for(lambda: self.results() != ["", ""], "a press")
+            got = self.js("""
+                const tohex = t => Array.from({ length: t.length }, (_, i) => t.charCodeAt(i))
+                                     .map(c => (c & 255).toString(16).padStart(2, '0') + (c >> 8).toString(16).padStart(2, '0')).join('');
+                return ['total', 'sum', 'h0', 'h1', 'h2', 'h3', 'h4', 'h5', 'h6', 'h7', 'h8'].map(id => {
+                  const e = document.getElementById(id);
+                  return tohex(e.value !== undefined ? e.value : e.textContent);
+                });""")
+            lines = ",".join(hex16(n) for n in NAMES) + "\n" + ",".join(held) + "\n"
+            native = subprocess.run([NATIVE_TOOL], input=lines, capture_output=True, text=True, check=True).stdout
+            self.assertEqual([unhex16(h) for h in got], [unhex16(h) for h in native.strip().split(",")],
+                             [t[:20] for t in row])
+            self.js("document.getElementById('total').value = document.getElementById('sum').value = ''")
 
     def test_results_change_only_on_a_press(self):
         self.open()
@@ -144,9 +188,10 @@ class PageTest(unittest.TestCase):
         self.assertEqual(self.shown_hints(), [["h2", odpornosc]], "the focused field's hint, as typed")
         for i in range(9):
             self.assertEqual(self.field(f"a{i}").get_attribute("aria-describedby"), f"h{i}")
-        description = self.browser.execute_cdp_cmd("Accessibility.getPartialAXTree", {
-            "backendNodeId": self.backend_node("a2"), "fetchRelatives": False})["nodes"][0]["description"]["value"]
-        self.assertEqual(description, odpornosc.replace("\n", " "))
+        if browser.engine == "chromium":  # the accessibility tree is read through DevTools
+            description = self.browser.execute_cdp_cmd("Accessibility.getPartialAXTree", {
+                "backendNodeId": self.backend_node("a2"), "fetchRelatives": False})["nodes"][0]["description"]["value"]
+            self.assertEqual(description, odpornosc.replace("\n", " "))
         # The pointer over another field shows that field's hint too; leaving it hides it.
         ActionChains(self.browser).move_to_element(self.field("a6")).perform()
         self.wait_for(lambda: len(self.shown_hints()) == 2, "hint on hover")
@@ -170,23 +215,31 @@ class PageTest(unittest.TestCase):
         return self.browser.execute_cdp_cmd("DOM.describeNode", {"nodeId": node["nodeId"]})["node"]["backendNodeId"]
 
     def test_a_press_before_the_module_is_ready_is_not_lost(self):
-        # The module's start is held back until the test lets it go.
-        held = self.browser.execute_cdp_cmd("Page.addScriptToEvaluateOnNewDocument", {"source": """
+        # A copy of the page whose module start is held back until the test lets it go: a
+        # script of the test's own before the page's, allowed by its hash like the page's.
+        holder = """
             const instantiate = WebAssembly.instantiate;
             WebAssembly.instantiate = (...args) => new Promise(resolve => {
               window.releaseModule = () => resolve(instantiate.apply(WebAssembly, args));
-            });"""})
-        try:
-            self.browser.get("file://" + PAGE)
+            });"""
+        digest = base64.b64encode(hashlib.sha256(holder.encode()).digest()).decode()
+        with open(PAGE, encoding="utf-8") as f:
+            page = f.read()
+        page = page.replace("script-src ", f"script-src 'sha256-{digest}' ", 1)
+        page = page.replace("<style>", f"<script>{holder}</script><style>", 1)
+        with tempfile.TemporaryDirectory() as work:
+            held = os.path.join(work, "held.html")
+            with open(held, "w", encoding="utf-8") as f:
+                f.write(page)
+            self.open(page=held)
             self.wait_for(lambda: self.js("return typeof window.releaseModule") == "function", "module held")
             self.type_into("a0", "99")
             self.field("press").click()
             self.assertEqual(self.results(), ["", ""])
             self.js("window.releaseModule()")
             self.wait_for(lambda: self.results() == ["3450748936", "99 / 0"], "the press made before")
-        finally:
-            self.browser.execute_cdp_cmd("Page.removeScriptToEvaluateOnNewDocument", held)
 
+    @chromium_only("a phone's screen and touch are emulated through DevTools")
     def test_on_a_phone_it_fits_and_every_control_can_be_tapped(self):
         for width in (360, 412):
             self.open(width=width, height=740, touch=True)
@@ -210,6 +263,10 @@ class PageTest(unittest.TestCase):
 if __name__ == "__main__":
     parser = argparse.ArgumentParser()
     parser.add_argument("--page", required=True)
+    parser.add_argument("--native-tool", required=True, help="tests/web/core_rows.cpp, built")
+    parser.add_argument("--engine", choices=browser.ENGINES, default="chromium")
     args, rest = parser.parse_known_args()
     PAGE = os.path.abspath(args.page)
+    NATIVE_TOOL = args.native_tool
+    browser.engine = args.engine
     unittest.main(argv=[sys.argv[0]] + rest)

@@ -1,7 +1,9 @@
-"""The site for a web host, in a real browser (Debian's headless Chromium through
-Selenium), served by a static host on 127.0.0.1 under a sub-path that the test
-starts and stops: installable, offline once visited, a new release taking over,
-what was typed kept, and accessible and legible in both colour schemes."""
+"""The site for a web host, in a real browser (Debian's headless Chromium, or
+WebKit, through Selenium), served by a static host on 127.0.0.1 under a sub-path
+that the test starts and stops: installable, offline once visited, a new release
+taking over, what was typed kept, and accessible and legible in both colour
+schemes. Every test runs in each engine but where it says it needs Chromium's
+DevTools."""
 import argparse
 import io
 import os
@@ -21,7 +23,8 @@ HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, HERE)
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.dirname(HERE)), "scripts", "web"))
 from assemble import write_worker  # noqa: E402
-from browser import start_browser  # noqa: E402
+import browser  # noqa: E402
+from browser import chromium_only, start_browser  # noqa: E402
 from site_host import SiteHost  # noqa: E402
 
 SITE = None
@@ -55,7 +58,8 @@ class SiteTest(unittest.TestCase):
         self.browser, profile = start_browser()
         self.addCleanup(profile.cleanup)
         self.addCleanup(self.browser.quit)
-        self.browser.get_log("browser")
+        if browser.engine == "chromium":
+            self.browser.get_log("browser")
 
     def js(self, script, *args):
         return self.browser.execute_script(script, *args)
@@ -99,9 +103,12 @@ class SiteTest(unittest.TestCase):
             "caches.keys().then(names => names.length === 1 ? caches.open(names[0]).then(c => c.keys()) : [])"
             ".then(keys => done(keys.length))") == 7, "the site's files stored")
 
-    def console_problems(self):
-        return [e for e in self.browser.get_log("browser") if e["level"] in ("SEVERE", "WARNING")]
+    def assert_console_clean(self):
+        if browser.engine == "chromium":  # the console is read through DevTools
+            problems = [e for e in self.browser.get_log("browser") if e["level"] in ("SEVERE", "WARNING")]
+            self.assertEqual(problems, [])
 
+    @chromium_only("the installability verdict and the parsed manifest are DevTools calls")
     def test_chromium_finds_it_installable_with_the_manifest_as_written(self):
         self.visit()
         self.wait_for(lambda: self.js("return !!navigator.serviceWorker.controller"), "the worker controls the page")
@@ -116,7 +123,7 @@ class SiteTest(unittest.TestCase):
         self.assertEqual(self.browser.execute_cdp_cmd("Page.getAppId", {})["appId"], self.host.url)
         # Every request stayed on the site: the page, the manifest, the icons, the worker.
         self.assertTrue(all(path.startswith("/gracze/kalkulator/") for path in self.host.requests), self.host.requests)
-        self.assertEqual(self.console_problems(), [])
+        self.assert_console_clean()
 
     def test_offline_once_visited_and_a_new_release_takes_over(self):
         self.visit()
@@ -149,7 +156,7 @@ class SiteTest(unittest.TestCase):
         self.browser.refresh()
         self.wait_for(lambda: self.js("return document.querySelector('main').dataset.release") == "2",
                       "the later visit opens the new release, offline")
-        self.assertEqual(self.console_problems(), [])
+        self.assert_console_clean()
 
     def test_what_was_typed_and_the_last_results_come_back(self):
         self.visit()
@@ -170,6 +177,7 @@ class SiteTest(unittest.TestCase):
         self.press()
         self.wait_for(lambda: self.results() == ["2875638413", "135 / 18"], "a press after the reloads")
 
+    @chromium_only("the refusing script runs before the page's through DevTools, and the console is read there")
     def test_storage_and_worker_refused_the_page_works_as_before(self):
         self.browser.execute_cdp_cmd("Page.addScriptToEvaluateOnNewDocument", {"source": """
             Object.defineProperty(window, 'localStorage', { get() { throw new DOMException('refused', 'SecurityError'); } });
@@ -181,7 +189,7 @@ class SiteTest(unittest.TestCase):
         self.browser.refresh()
         self.wait_for(lambda: self.js("return document.getElementById('h0').textContent") != "", "module ready")
         self.assertEqual(self.texts(), STARTING, "something was kept")
-        self.assertEqual(self.console_problems(), [])
+        self.assert_console_clean()
 
     def emulate(self, scheme, phone):
         width, height = (360, 740) if phone else (330, 440)
@@ -191,6 +199,7 @@ class SiteTest(unittest.TestCase):
         self.browser.execute_cdp_cmd("Emulation.setEmulatedMedia", {
             "features": [{"name": "prefers-color-scheme", "value": scheme}]})
 
+    @chromium_only("the colour scheme and a phone's screen are emulated through DevTools")
     def test_axe_finds_nothing_in_either_scheme_at_a_desk_or_on_a_phone(self):
         with open(AXE, encoding="utf-8") as f:
             axe = f.read()
@@ -215,6 +224,7 @@ class SiteTest(unittest.TestCase):
                                          "[...document.querySelectorAll('h1')].map(h => h.textContent)]"),
                                  [1, ["Kalkulator treningu"]], where)
 
+    @chromium_only("the colour scheme is emulated through DevTools")
     def test_oblicz_looks_like_a_button_and_the_results_unlike_fields_in_both_schemes(self):
         for scheme in ("light", "dark"):
             self.emulate(scheme, False)
@@ -244,6 +254,8 @@ class SiteTest(unittest.TestCase):
 if __name__ == "__main__":
     parser = argparse.ArgumentParser()
     parser.add_argument("--site", required=True, help="the folder for a web host, as scripts/web/build writes it")
+    parser.add_argument("--engine", choices=browser.ENGINES, default="chromium")
     args, rest = parser.parse_known_args()
     SITE = os.path.abspath(args.site)
+    browser.engine = args.engine
     unittest.main(argv=[sys.argv[0]] + rest)
