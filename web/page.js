@@ -154,17 +154,18 @@
       });
     });
 
+    // A press made while the module was on its way is answered first, the hints after.
     coreReady.then(function (module) {
       core = module;
+      if (waitingPress) {
+        calculate(waitingPress);
+        waitingPress = null;
+      }
       attributes.forEach(updateHint);
       const open = attributes.filter(function (field) {
         return document.activeElement === field || field.matches(':hover');
       });
       open.forEach(function (field) { showHint(field, true); });
-      if (waitingPress) {
-        calculate(waitingPress);
-        waitingPress = null;
-      }
     });
   }
 })();
