@@ -130,7 +130,8 @@
       event.preventDefault();
       press();
     });
-    level.addEventListener('input', keep);
+    // Every field's text is kept as it changes; the results only change on a press.
+    form.addEventListener('input', keep);
     attributes.forEach(function (field) {
       let hovered = false;
       field.addEventListener('focus', function () { showHint(field, true); });
@@ -144,10 +145,7 @@
         showHint(field, document.activeElement === field);
       });
       // The hint follows the text while it shows; the results do not.
-      field.addEventListener('input', function () {
-        updateHint(field);
-        keep();
-      });
+      field.addEventListener('input', function () { updateHint(field); });
       // Esc only puts a shown hint away, as a tooltip's Esc does.
       field.addEventListener('keydown', function (event) {
         if (event.key === 'Escape') showHint(field, false);

@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Builds the release twice, from copies of this source tree at two different
 # paths with clean build folders, and checks that the .exe and everything shipped
-# (the zips, the page, the site's files, SHA256SUMS) come out byte for byte the same. Works in a git clone and in a source archive without
-# git alike.
+# (the zips, the page, the site's files, SHA256SUMS) come out byte for byte the
+# same. Works in a git clone and in a source archive without git alike.
 set -euo pipefail
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)
 cd "$root"

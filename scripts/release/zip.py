@@ -53,12 +53,13 @@ def main():
     site_dir = os.path.join(args.dist, site_name)
     shutil.rmtree(site_dir, ignore_errors=True)
     os.makedirs(site_dir)
-    for file in site_files:
-        shutil.copyfile(os.path.join(args.site, file), os.path.join(site_dir, file))
     site_entries = []
     for file in site_files:
-        with open(os.path.join(site_dir, file), "rb") as f:
-            site_entries.append((f"{site_name}/{file}", f.read()))
+        with open(os.path.join(args.site, file), "rb") as f:
+            data = f.read()
+        with open(os.path.join(site_dir, file), "wb") as f:
+            f.write(data)
+        site_entries.append((f"{site_name}/{file}", data))
     write_zip(os.path.join(args.dist, f"{site_name}.zip"), site_entries, stamp)
 
     shipped = [zip_name, page_name, f"{site_name}.zip"] + [f"{site_name}/{file}" for file in site_files]

@@ -13,7 +13,6 @@ import json
 import os
 
 WEB = os.path.join(os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__)))), "web")
-ICONS = ["icon-192.png", "icon-512.png", "icon-maskable-512.png", "apple-touch-icon.png"]
 # What iOS reads for "Do ekranu początkowego", beside the manifest that the rest read.
 SITE_HEAD = """
 <link rel="manifest" href="manifest.webmanifest">
@@ -62,8 +61,9 @@ def write_site(folder, script, style):
 
 
 def write_worker(folder):
-    """The service worker of the site's folder as it stands: any change of a file is a new cache."""
-    stored = ["index.html", "manifest.webmanifest"] + ICONS
+    """The service worker of the site's folder as it stands: it stores every file of the
+    folder, and any change of a file is a new cache."""
+    stored = sorted(name for name in os.listdir(folder) if name != "sw.js")
     digest = hashlib.sha256()
     for name in stored:
         with open(os.path.join(folder, name), "rb") as f:
