@@ -7,7 +7,7 @@ root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 cd "$root"
 seconds=${1:-30}
 build=build/fuzz
-cmake -S . -B $build -DKALK_FUZZ=ON -DKALK_WERROR=ON -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+cmake -S . -B $build -DKALK_FUZZ=ON -DKALK_WERROR=ON -DKALK_COMPILE_CACHE=ON -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DCMAKE_C_COMPILER=clang-14 -DCMAKE_CXX_COMPILER=clang++-14 >/dev/null
 cmake --build $build -j "$(nproc)" --target parse_fuzzer calculation_fuzzer >/dev/null
 

@@ -26,7 +26,7 @@ fail() { stage "FAILED: $*"; exit 1; }
 # the soak makes there, the machine decides: fewer under software emulation.)
 if [[ ${1:-} != --built ]]; then
   cmake -S . -B build/win-i686 -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64.cmake -DKALK_WINDOWS_ARCH=i686 \
-    -DPython3_EXECUTABLE=/usr/bin/python3 -DKALK_WERROR=ON >/dev/null
+    -DPython3_EXECUTABLE=/usr/bin/python3 -DKALK_WERROR=ON -DKALK_COMPILE_CACHE=ON >/dev/null
   cmake --build build/win-i686 -j "$(nproc)"
 fi
 [[ ${1:-} == --build-only ]] && exit 0

@@ -20,11 +20,11 @@ scripts/checks/format.sh
 
 vm_pid=
 if [[ $arch != i686 ]]; then
-  echo "== Windows build (i686, the shipped program): static checks"
+  echo "== Windows build (i686, the shipped program)"
   scripts/test-i686-vm.sh --build-only
-  (cd build/win-i686 && ctest --output-on-failure -R '^(hardening|reproducible_release)$')
-  # The machine works on its own, in the background, while the rest runs here;
-  # its stages are shown at the end.
+  # The machine works on its own, in the background, while the rest runs here:
+  # it is the longest part, so it starts as soon as its build is there. Its
+  # stages are shown at the end.
   echo "== Windows build (i686) under 32-bit Wine, in a virtual machine: started in the background"
   mkdir -p build/vm
   setsid scripts/test-i686-vm.sh --built >build/vm/stages.log 2>&1 &
@@ -44,8 +44,13 @@ trap finish EXIT
 trap 'exit 130' INT
 trap 'exit 143' TERM
 
+if [[ -n $vm_pid ]]; then
+  echo "== Windows build (i686, the shipped program): static checks"
+  (cd build/win-i686 && ctest --output-on-failure -R '^(hardening|reproducible_release)$')
+fi
+
 echo "== native build (ASan + UBSan)"
-cmake -S . -B build/native -DCMAKE_BUILD_TYPE=Debug -DKALK_SANITIZE=ON -DKALK_WERROR=ON \
+cmake -S . -B build/native -DCMAKE_BUILD_TYPE=Debug -DKALK_SANITIZE=ON -DKALK_WERROR=ON -DKALK_COMPILE_CACHE=ON \
   -DCMAKE_C_COMPILER=clang-14 -DCMAKE_CXX_COMPILER=clang++-14 >/dev/null
 cmake --build build/native -j "$jobs"
 (cd build/native && ctest --output-on-failure -j "$jobs")
@@ -55,7 +60,7 @@ scripts/fuzz.sh 30
 
 echo "== Windows build ($arch) under Wine"
 cmake -S . -B "build/win-$arch" -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64.cmake -DKALK_WINDOWS_ARCH="$arch" \
-  -DKALK_WERROR=ON >/dev/null
+  -DKALK_WERROR=ON -DKALK_COMPILE_CACHE=ON >/dev/null
 cmake --build "build/win-$arch" -j "$jobs"
 (cd "build/win-$arch" && "$root/scripts/wine/with-display" "$root/scripts/wine/session" wineprefix \
   ctest --output-on-failure -j "$jobs")
