@@ -128,7 +128,9 @@ class CalculatorTest(unittest.TestCase):
         self.assertEqual(self.driver.ask("settext", 13, long_text), "ok")
         self.assertEqual(self.driver.ask("settext", 24, "9" * 100000), "ok")  # wraps to -1
         calc.click(25)
-        self.assertEqual(calc.wait_text(20, "1630402", ms=30000), "ok")  # 12345 costs as 12345 % 256 = 57
+        # The program shows two 100,000-character fields before it takes the click: Wine's edit
+        # control takes seconds for each, and far longer on a machine busy with other tests.
+        self.assertEqual(calc.wait_text(20, "1630402", ms=120000), "ok")  # 12345 costs as 12345 % 256 = 57
         self.assertEqual(calc.wait_text(22, "12345 / 0"), "ok")
         self.close_and_expect_exit(calc)
 
