@@ -92,7 +92,9 @@ class CalculatorWindowTest : public ::testing::Test {
   void Open(bool withFont) {
     StartToolkit();
     LabelFont = withFont ? LoadToolkitFont(1, L"Arial", 10) : nullptr;
-    ASSERT_EQ(OpenCalculatorWindow(), 0);
+    int opened = OpenCalculatorWindow();
+    DWORD error = GetLastError();
+    ASSERT_EQ(opened, 0) << "GetLastError() " << error;
     window = FindCalculatorWindow();
     ASSERT_NE(window, nullptr);
   }
