@@ -11,22 +11,42 @@ hold=${2:-20}
 name=slow-desktop
 prefix=$(realpath -m "${WINEPREFIX:-$build/wineprefix}")-$name
 
+of_prefix() { tr '\0' '\n' 2>/dev/null <"/proc/$1/environ" | grep -qxF "WINEPREFIX=$prefix"; }
+# Whether this prefix's session has started. Like the loop below, it reads the
+# command lines itself: a pgrep a look costs several times as much.
+session_started() {
+  local f args
+  for f in /proc/[0-9]*/cmdline; do
+    mapfile -d '' -t args 2>/dev/null <"$f" || continue
+    [[ "${args[*]}" == *"wine/session $prefix "* ]] && return 0
+  done
+  return 1
+}
 # Stops each explorer of this prefix as it appears and lets them go HOLD seconds
 # after desktop_ready.exe first started in the prefix: longer than Wine has that
 # program wait for explorer. Gives up once the session has ended.
-of_prefix() { tr '\0' '\n' 2>/dev/null <"/proc/$1/environ" | grep -qxF "WINEPREFIX=$prefix"; }
 hold_explorers() {
   set +e  # a process may end between being listed and being looked at
-  local stopped=() others=() end='' pid line tick
-  # An explorer caught late has set the desktop up already and nothing is tested,
-  # so the loop polls every few milliseconds, stops an explorer before looking
-  # whose it is, and starts no process for its pause.
-  exec {tick}<> <(:)
+  local stopped=() others=() end='' f args line pid tick slow=${KALK_SLOWDOWN:-1} pause
+  exec {tick}<> <(:)  # pauses without starting a process: read -t on a pipe nobody writes
+  # Until the session of this prefix starts (after the prefix is copied and the
+  # display is up: most of the test's time on an emulated machine) a look now
+  # and then is enough. From then on an explorer caught late has set the desktop
+  # up already and nothing is tested, so the loop looks every few milliseconds
+  # (stretched as every deadline) and stops an explorer before asking whose it is.
+  printf -v pause '%d.%03d' $((50 * slow / 1000)) $((50 * slow % 1000))
+  until session_started || [[ -e $done ]]; do read -rt "$pause" -u "$tick"; done
+  printf -v pause '%d.%03d' $((3 * slow / 1000)) $((3 * slow % 1000))
   while if [[ -n $end ]]; then ((SECONDS < end)); else [[ ! -e $done ]]; fi; do
-    # Explorer from its first command line on (its loader's); desktop_ready.exe
-    # itself, not the scripts that name it on their command lines.
-    while read -r pid line; do
-      if [[ $line == *'explorer.exe /desktop' ]]; then
+    for f in /proc/[0-9]*/cmdline; do
+      mapfile -d '' -t args 2>/dev/null <"$f" || continue
+      # Wine pads the command line it writes over the loader's with NULs.
+      line=${args[*]} pid=${f:6:-8}
+      line=${line%"${line##*[! ]}"}
+      # Explorer once Wine has set it up (its own command line, not its loader's:
+      # one stopped before that is waited for without end, as a slow explorer is
+      # not); desktop_ready.exe or its loader, not the scripts (bash ...) that name it.
+      if [[ $line == [A-Z]:\\*'\explorer.exe /desktop' ]]; then
         [[ " ${stopped[*]} ${others[*]} " == *" $pid "* ]] && continue
         kill -STOP "$pid" 2>/dev/null || continue
         if of_prefix "$pid"; then
@@ -34,11 +54,11 @@ hold_explorers() {
         else  # another test's, let go at once and never stopped again
           kill -CONT "$pid" && others+=("$pid")
         fi
-      elif [[ -z $end ]] && of_prefix "$pid"; then
+      elif [[ -z $end && $line == /*desktop_ready.exe ]] && of_prefix "$pid"; then
         end=$((SECONDS + hold)) && echo "desktop_ready.exe started"
       fi
-    done < <(pgrep -af 'explorer\.exe /desktop$|^[^ ]*desktop_ready\.exe$')
-    read -rt 0.003 -u "$tick" || true
+    done
+    read -rt "$pause" -u "$tick"
   done
   ((${#stopped[@]})) && kill -CONT "${stopped[@]}" 2>/dev/null
   echo "let ${#stopped[@]} explorer(s) go"
