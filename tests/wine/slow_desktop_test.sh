@@ -12,13 +12,20 @@ name=slow-desktop
 prefix=$(realpath -m "${WINEPREFIX:-$build/wineprefix}")-$name
 
 of_prefix() { tr '\0' '\n' 2>/dev/null <"/proc/$1/environ" | grep -qxF "WINEPREFIX=$prefix"; }
-# Whether this prefix's session has started. Like the loop below, it reads the
-# command lines itself: a pgrep a look costs several times as much.
+# Sets line to the command line in the /proc file $1, its arguments joined by
+# spaces. Wine pads the command line it writes over the loader's with NULs. The
+# test reads command lines itself: a pgrep a look costs several times as much.
+read_command_line() {
+  local args
+  mapfile -d '' -t args 2>/dev/null <"$1" || return 1
+  line=${args[*]}
+  line=${line%"${line##*[! ]}"}
+}
+# Whether this prefix's session has started.
 session_started() {
-  local f args
+  local f line
   for f in /proc/[0-9]*/cmdline; do
-    mapfile -d '' -t args 2>/dev/null <"$f" || continue
-    [[ "${args[*]}" == *"wine/session $prefix "* ]] && return 0
+    read_command_line "$f" && [[ $line == *"wine/session $prefix "* ]] && return 0
   done
   return 1
 }
@@ -27,7 +34,7 @@ session_started() {
 # program wait for explorer. Gives up once the session has ended.
 hold_explorers() {
   set +e  # a process may end between being listed and being looked at
-  local stopped=() others=() end='' f args line pid tick slow=${KALK_SLOWDOWN:-1} pause
+  local stopped=() others=() end='' f line pid tick slow=${KALK_SLOWDOWN:-1} pause
   exec {tick}<> <(:)  # pauses without starting a process: read -t on a pipe nobody writes
   # Until the session of this prefix starts (after the prefix is copied and the
   # display is up: most of the test's time on an emulated machine) a look now
@@ -39,10 +46,8 @@ hold_explorers() {
   printf -v pause '%d.%03d' $((3 * slow / 1000)) $((3 * slow % 1000))
   while if [[ -n $end ]]; then ((SECONDS < end)); else [[ ! -e $done ]]; fi; do
     for f in /proc/[0-9]*/cmdline; do
-      mapfile -d '' -t args 2>/dev/null <"$f" || continue
-      # Wine pads the command line it writes over the loader's with NULs.
-      line=${args[*]} pid=${f:6:-8}
-      line=${line%"${line##*[! ]}"}
+      read_command_line "$f" || continue
+      pid=${f:6:-8}
       # Explorer once Wine has set it up (its own command line, not its loader's:
       # one stopped before that is waited for without end, as a slow explorer is
       # not); desktop_ready.exe or its loader, not the scripts (bash ...) that name it.
