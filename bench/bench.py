@@ -99,10 +99,10 @@ def main():
                  "<= 0.1 %"))
 
     rows.append((".exe size (KiB, this build)", os.path.getsize(os.path.join(build_dir, CALCULATOR[0])) / 1024,
-                 os.path.getsize(os.path.join(build_dir, BASELINE[0])) / 1024, "<= 48 KiB, aim 32"))
+                 os.path.getsize(os.path.join(build_dir, BASELINE[0])) / 1024, "<= 36 KiB (hardening budget)"))
     if args.shipped_exe and args.shipped_baseline:
         rows.append((".exe size (KiB, shipped 32-bit)", os.path.getsize(args.shipped_exe) / 1024,
-                     os.path.getsize(args.shipped_baseline) / 1024, "<= 48 KiB, aim 32"))
+                     os.path.getsize(args.shipped_baseline) / 1024, "<= 36 KiB (hardening budget)"))
     driver.close()
 
     print(f"\n{'figure':<52} {'calculator':>11} {'baseline':>10} {'ratio':>7}  target")

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Installs what building and testing the calculator needs on Debian 12 (run as root).
-# Quick and silent when everything is already there.
+# Quick and silent when everything is already there. A step that fails ends the
+# command with a line that names it and the tool's own last words.
 #   scripts/setup.sh        what building, running and testing need
 #   scripts/setup.sh vm     also the virtual machine for the 32-bit tests (scripts/test-i686-vm.sh)
 set -euo pipefail
@@ -19,6 +20,23 @@ if [[ ${1:-} == vm ]]; then
   packages+=(qemu-system-x86 debootstrap e2fsprogs)
 fi
 
+# Runs one install step quietly; when it fails, says which step, with what the
+# tool printed last, and ends the command with the tool's exit code.
+step() {
+  local name=$1 log status=0
+  shift
+  log=$(mktemp)
+  "$@" >"$log" 2>&1 || status=$?
+  if [[ $status -ne 0 ]]; then
+    echo "setup: FAILED: $name (exit $status); its last words:" >&2
+    tail -n 25 "$log" | sed 's/^/setup:   /' >&2
+    echo "setup: see docs/testing.md, \"When set-up fails\"" >&2
+    rm -f "$log"
+    exit "$status"
+  fi
+  rm -f "$log"
+}
+
 # The page's tests take axe-core from the npm registry, at the version that
 # tests/web/package.json pins; installed once into tests/web/node_modules.
 install_npm_packages() {
@@ -28,8 +46,11 @@ install_npm_packages() {
   [[ $installed == "$pinned" ]] && return 0
   echo "setup: installing axe-core $pinned from the npm registry" >&2
   # nodejs brings npm where it comes from its makers; Debian's own nodejs does not.
-  command -v npm >/dev/null || DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends npm >/dev/null
-  npm install --prefix "$folder" --no-package-lock --no-save --ignore-scripts --no-audit --no-fund --silent
+  if ! command -v npm >/dev/null; then
+    step "apt-get install npm" env DEBIAN_FRONTEND=noninteractive apt-get install -y -q --no-install-recommends npm
+  fi
+  step "npm install of tests/web/package.json" \
+    npm install --prefix "$folder" --no-package-lock --no-save --ignore-scripts --no-audit --no-fund --loglevel=error
 }
 
 missing=()
@@ -48,9 +69,9 @@ if [[ $(id -u) -ne 0 ]]; then
 fi
 echo "setup: installing ${missing[*]}" >&2
 if ! dpkg --print-foreign-architectures | grep -qx i386; then
-  dpkg --add-architecture i386
+  step "dpkg --add-architecture i386" dpkg --add-architecture i386
 fi
 export DEBIAN_FRONTEND=noninteractive
-apt-get update -qq
-apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
+step "apt-get update" apt-get update -q
+step "apt-get install of ${missing[*]}" apt-get install -y -q --no-install-recommends "${missing[@]}"
 install_npm_packages

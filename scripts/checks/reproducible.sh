@@ -2,7 +2,9 @@
 # Builds the release twice, from copies of this source tree at two different
 # paths with clean build folders, and checks that the .exe and everything shipped
 # (the zips, the page, the site's files, SHA256SUMS) come out byte for byte the
-# same. Works in a git clone and in a source archive without git alike.
+# same, and that they say one version: the .exe's version resource, its manifest and
+# the shipped names (scripts/checks/versions.py). Works in a git clone and in a
+# source archive without git alike.
 set -euo pipefail
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)
 cd "$root"
@@ -50,5 +52,7 @@ for copy in "${copies[@]}"; do
     if grep -qaF "$copy" "${copies[0]}/$file"; then echo "DIFFERENT: a build path is inside $file"; status=1; fi
   done
 done
+# One version in the .exe's resources, its manifest and every shipped name.
+python3 scripts/checks/versions.py "${copies[0]}/build/app/kalkulator.exe" "${copies[0]}/dist" || status=1
 [[ $status == 0 ]] && rm -rf "$work"
 exit $status

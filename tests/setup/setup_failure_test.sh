@@ -1,0 +1,75 @@
+#!/usr/bin/env bash
+# A failing install step must end scripts/setup.sh with a line that names the
+# step and shows the tool's own error, not silently. Each case runs a copy of
+# the script in a folder of its own, so nothing of the checkout is installed
+# or changed.
+#   tests/setup/setup_failure_test.sh
+set -euo pipefail
+root=$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+failures=0
+
+# A tree with the script and the page tests' pinned packages, no node_modules.
+make_tree() {
+  local tree=$work/$1
+  mkdir -p "$tree/scripts" "$tree/tests/web"
+  cp "$root/scripts/setup.sh" "$tree/scripts/"
+  cp "$root/tests/web/package.json" "$tree/tests/web/"
+  echo "$tree"
+}
+
+# expect NAME STATUS OUTPUT WANTED...: a non-zero exit, and every wanted line in the output.
+expect() {
+  local name=$1 status=$2 output=$3 want
+  shift 3
+  if [[ $status -eq 0 ]]; then
+    echo "FAIL $name: setup exited 0"
+    failures=$((failures + 1))
+    return
+  fi
+  for want in "$@"; do
+    if ! grep -qF -- "$want" <<<"$output"; then
+      echo "FAIL $name: no line with «$want» in:"
+      sed 's/^/  | /' <<<"$output"
+      failures=$((failures + 1))
+      return
+    fi
+  done
+  echo "ok   $name (exit $status)"
+}
+
+# 1. npm cannot reach its registry: here one that refuses every connection, with
+# an empty cache of its own, so nothing can come from an earlier install.
+tree=$(make_tree npm)
+status=0
+output=$(npm_config_registry=http://127.0.0.1:9/ npm_config_cache="$work/npm-cache" npm_config_fetch_retries=0 \
+  bash "$tree/scripts/setup.sh" 2>&1) || status=$?
+expect "unreachable npm registry" "$status" "$output" \
+  "setup: FAILED: npm install of tests/web/package.json" "ECONNREFUSED"
+[[ ! -d $tree/tests/web/node_modules/axe-core ]] || { echo "FAIL: axe-core installed anyway"; failures=$((failures + 1)); }
+
+# 2. apt cannot install: stand-ins for Debian's tools on the PATH say every
+# package is missing, and apt-get install fails as it does for a package that
+# no source offers.
+tree=$(make_tree apt)
+stubs=$work/stubs
+mkdir -p "$stubs"
+printf '#!/bin/sh\nexit 1\n' >"$stubs/dpkg-query"
+printf '#!/bin/sh\necho i386\n' >"$stubs/dpkg"
+printf '#!/bin/sh\necho 0\n' >"$stubs/id"
+cat >"$stubs/apt-get" <<'STUB'
+#!/bin/sh
+case " $* " in
+  *" update "*) exit 0 ;;
+  *) echo "E: Unable to locate package wine32:i386" >&2; exit 100 ;;
+esac
+STUB
+chmod +x "$stubs"/*
+status=0
+output=$(PATH="$stubs:$PATH" bash "$tree/scripts/setup.sh" 2>&1) || status=$?
+expect "apt-get install fails" "$status" "$output" \
+  "setup: FAILED: apt-get install of cmake" "E: Unable to locate package wine32:i386"
+[[ $status -eq 100 ]] || { echo "FAIL: exit $status, not apt-get's 100"; failures=$((failures + 1)); }
+
+[[ $failures -eq 0 ]]
