@@ -97,5 +97,12 @@ int32_t EventWindowNumber();
 // Control number of the last ControlEvent.
 int32_t EventControlNumber();
 
+// The density of the controls' window, in dots per inch, and the form's scale
+// there in thousandths: positions and sizes given in form units (the pixels at
+// 96 dots per inch) are placed at units × scale / 1000, each edge rounded to
+// the nearest pixel. The scale is exactly 1000 at 96.
+int FormDensity();
+int FormScale();
+
 // A modal message box with one OK button, no icon and no owner.
 void ShowMessageBox(const wchar_t* title, const wchar_t* text);

@@ -14,15 +14,24 @@ static constexpr ControlKind kField = {L"Edit", kCommon | WS_TABSTOP | ES_LEFT |
                                        WS_EX_CLIENTEDGE};
 static constexpr ControlKind kButton = {L"Button", kCommon | WS_TABSTOP | BS_PUSHBUTTON, 0};
 
+// Positions and sizes are form units (the pixels at 96 dots per inch), placed
+// at the form's scale; the toolkit keeps them to place the control again at
+// another density.
 static ToolkitControl CreateControl(const ControlKind& kind, int id, int x, int y, int width, int height,
                                     const wchar_t* text) {
   if (id < 0 || id >= MaxControls || !Toolkit.controlParent) return nullptr;
-  HWND control = CreateWindowExW(
-      kind.exStyle, kind.className, text ? text : L"", kind.style, x, y, width, height, Toolkit.controlParent,
-      reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)), GetModuleHandleW(nullptr), nullptr);
+  int left = ScaledLength(x), top = ScaledLength(y);
+  HWND control =
+      CreateWindowExW(kind.exStyle, kind.className, text ? text : L"", kind.style, left, top,
+                      ScaledLength(x + width) - left, ScaledLength(y + height) - top, Toolkit.controlParent,
+                      reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)), GetModuleHandleW(nullptr), nullptr);
   if (!control) return nullptr;
-  SendMessageW(control, WM_SETFONT, reinterpret_cast<WPARAM>(GetStockObject(DEFAULT_GUI_FONT)), TRUE);
+  SendMessageW(control, WM_SETFONT, reinterpret_cast<WPARAM>(FontForDensity(FieldFontNumber)), TRUE);
   Toolkit.controls[id] = control;
+  Toolkit.formRects[id] = {x, y, x + width, y + height};
+  Toolkit.controlFonts[id] = FieldFontNumber;
+  // A field's text is the player's; every other control's is the form's own and must fit it.
+  Toolkit.fixedText[id] = &kind != &kField;
   return control;
 }
 
@@ -42,7 +51,16 @@ ToolkitControl CreateButtonControl(int id, int x, int y, int width, int height, 
 HWND ControlOf(int id) { return id >= 0 && id < MaxControls ? Toolkit.controls[id] : nullptr; }
 
 void SetControlFont(int id, ToolkitFont font) {
-  if (HWND control = ControlOf(id)) SendMessageW(control, WM_SETFONT, reinterpret_cast<WPARAM>(font), TRUE);
+  HWND control = ControlOf(id);
+  if (!control) return;
+  // Worn by number, so that the control wears the same font made for another density.
+  int number = NoFontNumber;
+  for (int n = 0; n < MaxFonts; ++n) {
+    if (font && Toolkit.fonts[n] == font) number = n;
+  }
+  Toolkit.controlFonts[id] = number;
+  HFONT worn = number == NoFontNumber ? static_cast<HFONT>(font) : FontForDensity(number);
+  SendMessageW(control, WM_SETFONT, reinterpret_cast<WPARAM>(worn), TRUE);
 }
 
 std::u16string WindowText(HWND window) {

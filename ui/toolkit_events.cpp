@@ -92,6 +92,12 @@ LRESULT CALLBACK ToolkitWindowProc(HWND window, UINT message, WPARAM wParam, LPA
       if (wParam != PointerWatchTimer) return DefWindowProcW(window, message, wParam, lParam);
       WatchPointer();
       return 0;
+    case WM_DPICHANGED:
+      // Moved to a screen of another density: the rectangle Windows suggests, the form fitted to it.
+      FitFormToDensity(window, HIWORD(wParam), reinterpret_cast<const RECT*>(lParam));
+      return 0;
+    case GetDpiScaledSizeMessage:
+      return SizeForDensity(window, static_cast<int>(wParam), reinterpret_cast<SIZE*>(lParam));
     case WM_NOTIFY:
       if (AnswerTooltip(*reinterpret_cast<const NMHDR*>(lParam))) return 0;
       return DefWindowProcW(window, message, wParam, lParam);

@@ -19,7 +19,7 @@ static HWND Tooltip() {
                         CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, Toolkit.controlParent,
                         nullptr, GetModuleHandleW(nullptr), nullptr);
     // A maximum width is what lets a tip break its lines at "\n".
-    if (Toolkit.tooltip) SendMessageW(Toolkit.tooltip, TTM_SETMAXTIPWIDTH, 0, 400);
+    if (Toolkit.tooltip) SendMessageW(Toolkit.tooltip, TTM_SETMAXTIPWIDTH, 0, ScaledLength(400));
   }
   return Toolkit.tooltip;
 }

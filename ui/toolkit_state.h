@@ -14,18 +14,56 @@ struct ToolkitEvent {
   int32_t kind, window, control;
 };
 
+// What a control wears: a loaded font by number, or one of these.
+constexpr int FieldFontNumber = -1;  // the default GUI font, as fields have it
+constexpr int NoFontNumber = -2;     // the system font (a null font was given)
+
 struct ToolkitState {
   HWND windows[MaxWindows];
   HACCEL keyboardTables[MaxWindows];
   HWND controls[MaxControls];  // of the last opened window
   HWND controlParent;          // where new controls go
-  HFONT fonts[MaxFonts];
+  HFONT fonts[MaxFonts];       // as loaded, at the system's density: what the program holds
+  wchar_t fontFaces[MaxFonts][LF_FACESIZE];
+  int fontPoints[MaxFonts];
   HWND tooltip;  // of the controls' window, made on first use
   TooltipText tooltipTexts[MaxControls];
   ATOM windowClass;
   bool comStarted;
+
+  // The density of the controls' window (dots per inch) and the form's scale at
+  // it: form units (the pixels at 96) times scale / 1000, every edge rounded.
+  int dpi, scale;
+  SIZE formClient;                // the client area in form units
+  RECT formRects[MaxControls];    // each control's place in form units
+  int controlFonts[MaxControls];  // a font number, FieldFontNumber or NoFontNumber
+  bool fixedText[MaxControls];    // a label, frame or button: its text must fit it
+  // The fonts remade for `dpi` where it is not the system's; null at the system's.
+  HFONT densityFonts[MaxFonts];
+  HFONT densityFieldFont, densityTipFont;
 };
 extern ToolkitState Toolkit;
+
+// Density: the system's, and a window's (the system's where Windows cannot say).
+int SystemDensity();
+int WindowDensity(HWND window);
+// The form's scale at `dpi`, in thousandths, for the controls that exist now.
+int FormScaleAt(int dpi);
+// A form length or edge in pixels at the current scale.
+int ScaledLength(int formUnits);
+// The font a control of font `number` wears at the current density.
+HFONT FontForDensity(int number);
+// Places every control and sizes the window for `dpi`, with the fonts made for
+// it: at opening (suggested null: the window is centred) and when the window
+// moves to a screen of another density (the rectangle Windows suggests).
+void FitFormToDensity(HWND window, int dpi, const RECT* suggested);
+// Before a move to a screen of another density, Windows 10 asks what outer size
+// the window wants there (WM_GETDPISCALEDSIZE), and suggests that size with the
+// move: the form's own, since its scale is not simply the ratio of densities.
+constexpr UINT GetDpiScaledSizeMessage = 0x02E4;  // declared for Windows 10 only
+bool SizeForDensity(HWND window, int dpi, SIZE* size);
+// Deletes the fonts made for densities other than the system's.
+void ForgetDensityFonts();
 
 LRESULT CALLBACK ToolkitWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 int WindowNumberOf(HWND window);

@@ -23,12 +23,16 @@ void StopToolkit() {
     Toolkit.keyboardTables[n] = nullptr;
   }
   for (HWND& control : Toolkit.controls) control = nullptr;
+  for (bool& fixed : Toolkit.fixedText) fixed = false;
   for (TooltipText& text : Toolkit.tooltipTexts) text = nullptr;
   Toolkit.tooltip = nullptr;  // an owned popup: destroyed with its window
   Toolkit.controlParent = nullptr;
   if (Toolkit.windowClass) UnregisterClassW(kWindowClassName, GetModuleHandleW(nullptr));
   Toolkit.windowClass = 0;
   // Fonts go last: no control that might still draw with them is left.
+  ForgetDensityFonts();
+  Toolkit.dpi = 0;
+  Toolkit.scale = 0;
   for (HFONT& font : Toolkit.fonts) {
     if (font) DeleteObject(font);
     font = nullptr;
@@ -40,14 +44,14 @@ void StopToolkit() {
 
 ToolkitFont LoadToolkitFont(int number, const wchar_t* faceName, int points) {
   if (number < 0 || number >= MaxFonts) return nullptr;
-  HDC display = CreateDCW(L"DISPLAY", nullptr, nullptr, nullptr);
-  int pixelsPerInch = display ? GetDeviceCaps(display, LOGPIXELSY) : 96;
-  if (display) DeleteDC(display);
   HFONT font =
-      CreateFontW(-MulDiv(points, pixelsPerInch, 72), 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE,
+      CreateFontW(-MulDiv(points, SystemDensity(), 72), 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE,
                   DEFAULT_CHARSET, OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, 0, faceName);
   if (Toolkit.fonts[number]) DeleteObject(Toolkit.fonts[number]);
   Toolkit.fonts[number] = font;
+  // Kept to make the same font again for a screen of another density.
+  lstrcpynW(Toolkit.fontFaces[number], faceName, LF_FACESIZE);
+  Toolkit.fontPoints[number] = points;
   return font;
 }
 
@@ -80,7 +84,12 @@ ToolkitWindow OpenToolkitWindow(int number, int clientWidth, int clientHeight, c
   HINSTANCE instance = GetModuleHandleW(nullptr);
   if (!RegisterWindowClass(instance)) return nullptr;
 
-  RECT outer = {0, 0, clientWidth, clientHeight};
+  // Sized for the system's density; once its controls exist, the form is fitted
+  // to the density of the screen it is on (ResumeWindowDrawing).
+  Toolkit.formClient = {clientWidth, clientHeight};
+  Toolkit.dpi = SystemDensity();
+  Toolkit.scale = FormScaleAt(Toolkit.dpi);
+  RECT outer = {0, 0, ScaledLength(clientWidth), ScaledLength(clientHeight)};
   AdjustWindowRectEx(&outer, style, FALSE, 0);
   WindowPlacement place = CentreOnScreen(outer.right - outer.left, outer.bottom - outer.top,
                                          GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN));
@@ -116,6 +125,7 @@ void SuspendWindowDrawing(int number) {
 void ResumeWindowDrawing(int number) {
   HWND window = WindowOf(number);
   if (!window) return;
+  FitFormToDensity(window, WindowDensity(window), nullptr);
   SendMessageW(window, WM_SETREDRAW, TRUE, 0);
   RedrawWindow(window, nullptr, nullptr, RDW_ERASE | RDW_FRAME | RDW_INVALIDATE | RDW_ALLCHILDREN);
 }

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Checks the hardening of a built .exe: ASLR with relocations, DEP, no section
 # both writable and executable, only Windows system DLLs imported, the expected
-# PE kind, the manifest (common controls 6, supported systems, GDI scaling), no
+# PE kind, only functions Windows 7 has, the manifest (common controls 6,
+# supported systems, density awareness), no
 # link time stamp, none of the C++ library's exception, RTTI or thread machinery,
 # and the size budget. Prints a table; fails on any miss.
 set -uo pipefail
@@ -29,12 +30,21 @@ check "no section writable and executable" bash -c '! grep -A1 -E "^\s+[0-9]+ " 
 system='^(KERNEL32|USER32|GDI32|COMCTL32|ole32|OLE32|msvcrt|ADVAPI32)\.(dll|DLL)$'
 imports=$(sed -n 's/^\s*DLL Name: //p' <<<"$headers")
 check "imports only system DLLs ($(echo $imports | tr ' ' ','))" bash -c '! grep -vqE "$1" <<<"$2"' _ "$system" "$imports"
+# Every imported function must be one that Windows 7 has: the list names each
+# one the program may import, so a newer one fails here rather than at a player's
+# start on Windows 7 ("entry point not found").
+here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
+imported=$($objdump -p "$exe" | awk '/^\tDLL Name: / {dll = toupper($3); next}
+  /^\t[0-9a-f]+\t *[0-9]+ +[^ ]+$/ && dll {print dll, $3}' | sort -u)
+unlisted=$(comm -23 <(echo "$imported") <(grep -v '^#' "$here/windows7-imports.txt" | sort -u) | tr '\n' ',')
+check "imports only what Windows 7 has (${unlisted:-$(wc -l <<<"$imported") functions})" test -z "$unlisted" -a -n "$imported"
 check "common-controls 6 manifest" grep -qa 'Microsoft.Windows.Common-Controls' "$exe"
 # Vista, 7, 8, 8.1, 10 and 11: without these, newer Windows runs the program in an older one's manner.
 supported_os=(e2011457-1546-43c5-a5fe-008deee3d3f0 35138b9a-5d96-4fbd-8e2d-a2440225f93a
   4a2f28e3-53b9-4441-ba9c-d69d4a4a6e38 1f676c76-80e1-4239-95bb-83d0f6d0da78 8e0f7a12-bfb3-4fe8-b9a5-48fd50a15a9a)
 check "manifest: supportedOS Vista to 10/11" bash -c 'for id in "${@:2}"; do grep -qa "<supportedOS Id=\"{$id}\"/>" "$1" || exit 1; done' _ "$exe" "${supported_os[@]}"
-check "manifest: gdiScaling" grep -qa '<gdiScaling xmlns="http://schemas.microsoft.com/SMI/2017/WindowsSettings">true</gdiScaling>' "$exe"
+check "manifest: per-monitor v2 density awareness" grep -qa '<dpiAwareness xmlns="http://schemas.microsoft.com/SMI/2016/WindowsSettings">PerMonitorV2, PerMonitor</dpiAwareness>' "$exe"
+check "manifest: true/pm for Windows 7 to 8.1" grep -qa '<dpiAware xmlns="http://schemas.microsoft.com/SMI/2005/WindowsSettings">true/pm</dpiAware>' "$exe"
 check "no link time stamp in the PE header" grep -qE '^Time/Date\s+Thu Jan  1 00:00:00 1970' <<<"$headers"
 check "static C++ runtime (no libstdc++/libgcc/winpthread DLL)" bash -c '! grep -qiE "libstdc|libgcc|winpthread" <<<"$1"' _ "$imports"
 # The program is built without exceptions and RTTI and runs one thread: the type
@@ -42,9 +52,11 @@ check "static C++ runtime (no libstdc++/libgcc/winpthread DLL)" bash -c '! grep 
 # library's names would only be here if that machinery had come back.
 check "no exception, RTTI or thread machinery" bash -c '! grep -qaE "St9exception|terminate called|pthread" "$1"' _ "$exe"
 # What the program carries is counted: a change that makes it larger than this
-# has to say why, here. 36 KiB holds the runtime's start-up code (about 9 KiB of
-# code), the resources (2.5 KiB) and the program's own 10 KiB of code.
-budget=36864
+# has to say why, here. 36 KiB held the runtime's start-up code (about 9 KiB of
+# code), the resources (2.5 KiB) and the program's own 10 KiB of code; following
+# the screen's density (the scale, the fonts made again, the run-time look-ups of
+# Windows 10's functions) added 3.5 KiB, so 39.5 KiB.
+budget=40448
 size=$(stat -c %s "$exe")
 check "size $size bytes within the budget of $budget" test "$size" -le "$budget"
 exit $failed

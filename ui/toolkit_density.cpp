@@ -1,0 +1,213 @@
+// The form at the density of its screen. The form is laid out in pixels at 96
+// dots per inch; at any other density every edge grows by one scale and the
+// fonts keep their point sizes. Windows 7 has none of the per-monitor functions,
+// so they are looked up at run time (the build targets Windows 7 and cannot call
+// them directly).
+#include "toolkit_state.h"
+
+#include <commctrl.h>
+
+namespace {
+
+template <typename Function>
+Function User32Function(const char* name) {
+  // Through a function type without parameters, which GCC lets any function pointer become.
+  return reinterpret_cast<Function>(
+      reinterpret_cast<void (*)()>(GetProcAddress(GetModuleHandleW(L"user32.dll"), name)));
+}
+
+using DpiForWindow = UINT(WINAPI*)(HWND);
+using DpiForSystem = UINT(WINAPI*)();
+using AdjustForDpi = BOOL(WINAPI*)(RECT*, DWORD, BOOL, DWORD, UINT);
+using MetricsForDpi = BOOL(WINAPI*)(UINT, UINT, void*, UINT, UINT);
+
+HFONT FontAtHeight(const LOGFONTW& model, LONG height) {
+  LOGFONTW font = model;
+  font.lfHeight = height;
+  font.lfWidth = 0;
+  return CreateFontIndirectW(&font);
+}
+
+// A loaded font made again at `dpi`: the same face and points.
+HFONT LoadedFontAt(int number, int dpi) {
+  LOGFONTW font = {};
+  font.lfHeight = -MulDiv(Toolkit.fontPoints[number], dpi, 72);
+  font.lfWeight = FW_NORMAL;
+  font.lfCharSet = DEFAULT_CHARSET;
+  lstrcpynW(font.lfFaceName, Toolkit.fontFaces[number], LF_FACESIZE);
+  return CreateFontIndirectW(&font);
+}
+
+// The fields' font (the default GUI font, made for the system's density) at `dpi`.
+HFONT FieldFontAt(int dpi) {
+  LOGFONTW font = {};
+  GetObjectW(GetStockObject(DEFAULT_GUI_FONT), sizeof font, &font);
+  return FontAtHeight(font, MulDiv(font.lfHeight, dpi, SystemDensity()));
+}
+
+// The tooltip's font, the system's status font, at `dpi`.
+HFONT TooltipFontAt(int dpi) {
+  NONCLIENTMETRICSW metrics = {};
+  metrics.cbSize = sizeof metrics;
+  if (auto forDpi = User32Function<MetricsForDpi>("SystemParametersInfoForDpi")) {
+    if (!forDpi(SPI_GETNONCLIENTMETRICS, sizeof metrics, &metrics, 0, dpi)) return nullptr;
+    return CreateFontIndirectW(&metrics.lfStatusFont);
+  }
+  if (!SystemParametersInfoW(SPI_GETNONCLIENTMETRICS, sizeof metrics, &metrics, 0)) return nullptr;
+  return FontAtHeight(metrics.lfStatusFont, MulDiv(metrics.lfStatusFont.lfHeight, dpi, SystemDensity()));
+}
+
+int TextWidth(HFONT font, const std::u16string& text) {
+  HDC screen = GetDC(nullptr);
+  HGDIOBJ old = SelectObject(screen, font ? font : GetStockObject(SYSTEM_FONT));
+  SIZE size = {};
+  GetTextExtentPoint32W(screen, reinterpret_cast<const wchar_t*>(text.c_str()), static_cast<int>(text.size()),
+                        &size);
+  SelectObject(screen, old);
+  ReleaseDC(nullptr, screen);
+  return size.cx;
+}
+
+void Replace(HFONT& kept, HFONT made) {
+  if (kept) DeleteObject(kept);
+  kept = made;
+}
+
+}  // namespace
+
+// The scale, in thousandths, at `dpi`: exactly 1 at 96. Elsewhere dpi / 96, or
+// more where a text of the form's labels, frame or button grows faster than that
+// in its own font (a font's pixel height is rounded, so its text does not grow
+// exactly with the density): every such text then fits its control as it does
+// at 96. Never above 1.1 × dpi / 96.
+int FormScaleAt(int dpi) {
+  if (dpi == 96) return 1000;
+  int scale = (dpi * 1000 + 95) / 96;
+  int most = dpi * 1100 / 96;
+  for (int id = 0; id < MaxControls; ++id) {
+    HWND control = Toolkit.controls[id];
+    int number = Toolkit.controlFonts[id];
+    if (!control || !Toolkit.fixedText[id] || number < 0) continue;  // the system font does not grow
+    std::u16string text = WindowText(control);
+    HFONT at96 = LoadedFontAt(number, 96), atDpi = LoadedFontAt(number, dpi);
+    int width96 = TextWidth(at96, text), width = TextWidth(atDpi, text);
+    DeleteObject(at96);
+    DeleteObject(atDpi);
+    if (width96 <= 0) continue;
+    int needed = (width * 1000 + width96 - 1) / width96;
+    if (needed > scale) scale = needed;
+  }
+  return scale < most ? scale : most;
+}
+
+int SystemDensity() {
+  if (auto forSystem = User32Function<DpiForSystem>("GetDpiForSystem")) return static_cast<int>(forSystem());
+  HDC screen = GetDC(nullptr);
+  int dpi = screen ? GetDeviceCaps(screen, LOGPIXELSY) : 96;
+  if (screen) ReleaseDC(nullptr, screen);
+  return dpi > 0 ? dpi : 96;
+}
+
+int WindowDensity(HWND window) {
+  auto forWindow = User32Function<DpiForWindow>("GetDpiForWindow");
+  int dpi = forWindow && window ? static_cast<int>(forWindow(window)) : 0;
+  return dpi > 0 ? dpi : SystemDensity();
+}
+
+static int ScaledAt(int formUnits, int scale) { return (formUnits * scale + 500) / 1000; }
+
+int ScaledLength(int formUnits) { return ScaledAt(formUnits, Toolkit.scale ? Toolkit.scale : 1000); }
+
+// The window's outer size for the form at `dpi` and `scale`.
+static SIZE OuterSize(HWND window, int dpi, int scale) {
+  RECT outer = {0, 0, ScaledAt(Toolkit.formClient.cx, scale), ScaledAt(Toolkit.formClient.cy, scale)};
+  DWORD style = static_cast<DWORD>(GetWindowLongW(window, GWL_STYLE));
+  DWORD exStyle = static_cast<DWORD>(GetWindowLongW(window, GWL_EXSTYLE));
+  if (auto adjust = User32Function<AdjustForDpi>("AdjustWindowRectExForDpi")) {
+    adjust(&outer, style, FALSE, exStyle, static_cast<UINT>(dpi));
+  } else {
+    AdjustWindowRectEx(&outer, style, FALSE, exStyle);
+  }
+  return {outer.right - outer.left, outer.bottom - outer.top};
+}
+
+bool SizeForDensity(HWND window, int dpi, SIZE* size) {
+  if (!window || window != Toolkit.controlParent || dpi <= 0 || !size) return false;
+  *size = OuterSize(window, dpi, FormScaleAt(dpi));
+  return true;
+}
+
+HFONT FontForDensity(int number) {
+  if (number == NoFontNumber) return nullptr;
+  if (number == FieldFontNumber) {
+    return Toolkit.densityFieldFont ? Toolkit.densityFieldFont
+                                    : static_cast<HFONT>(GetStockObject(DEFAULT_GUI_FONT));
+  }
+  if (number < 0 || number >= MaxFonts) return nullptr;
+  return Toolkit.densityFonts[number] ? Toolkit.densityFonts[number] : Toolkit.fonts[number];
+}
+
+void FitFormToDensity(HWND window, int dpi, const RECT* suggested) {
+  if (!window || window != Toolkit.controlParent || dpi <= 0) return;
+  int oldDpi = Toolkit.dpi ? Toolkit.dpi : SystemDensity();
+  int oldScale = Toolkit.scale ? Toolkit.scale : 1000;
+  // The fonts for the new density are made, worn, and only then are the old ones deleted.
+  HFONT oldFonts[MaxFonts + 2];
+  int old = 0;
+  bool systemDensity = dpi == SystemDensity();
+  if (dpi != oldDpi) {
+    for (int n = 0; n < MaxFonts; ++n) {
+      oldFonts[old++] = Toolkit.densityFonts[n];
+      Toolkit.densityFonts[n] = Toolkit.fonts[n] && !systemDensity ? LoadedFontAt(n, dpi) : nullptr;
+    }
+    oldFonts[old++] = Toolkit.densityFieldFont;
+    Toolkit.densityFieldFont = systemDensity ? nullptr : FieldFontAt(dpi);
+  }
+  Toolkit.dpi = dpi;
+  Toolkit.scale = FormScaleAt(dpi);
+  if (dpi != oldDpi || Toolkit.scale != oldScale) {
+    for (int id = 0; id < MaxControls; ++id) {
+      HWND control = Toolkit.controls[id];
+      if (!control) continue;
+      const RECT& r = Toolkit.formRects[id];
+      int left = ScaledLength(r.left), top = ScaledLength(r.top);
+      SetWindowPos(control, nullptr, left, top, ScaledLength(r.right) - left, ScaledLength(r.bottom) - top,
+                   SWP_NOZORDER | SWP_NOACTIVATE);
+      if (dpi != oldDpi) {
+        SendMessageW(control, WM_SETFONT, reinterpret_cast<WPARAM>(FontForDensity(Toolkit.controlFonts[id])),
+                     TRUE);
+      }
+    }
+  }
+  for (int n = 0; n < old; ++n) {
+    if (oldFonts[n]) DeleteObject(oldFonts[n]);
+  }
+  if (Toolkit.tooltip && dpi != oldDpi) {
+    HFONT previous = Toolkit.densityTipFont;
+    Toolkit.densityTipFont = TooltipFontAt(dpi);
+    SendMessageW(Toolkit.tooltip, WM_SETFONT, reinterpret_cast<WPARAM>(Toolkit.densityTipFont), FALSE);
+    if (previous) DeleteObject(previous);
+  }
+  if (Toolkit.tooltip && (dpi != oldDpi || Toolkit.scale != oldScale)) {
+    SendMessageW(Toolkit.tooltip, TTM_SETMAXTIPWIDTH, 0, ScaledLength(400));
+  }
+
+  if (suggested) {
+    SetWindowPos(window, nullptr, suggested->left, suggested->top, suggested->right - suggested->left,
+                 suggested->bottom - suggested->top, SWP_NOZORDER | SWP_NOACTIVATE);
+  } else if (Toolkit.scale != oldScale || dpi != oldDpi) {
+    SIZE outer = OuterSize(window, dpi, Toolkit.scale);
+    WindowPlacement place =
+        CentreOnScreen(outer.cx, outer.cy, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN));
+    SetWindowPos(window, nullptr, place.x, place.y, place.width, place.height, SWP_NOZORDER | SWP_NOACTIVATE);
+  }
+}
+
+void ForgetDensityFonts() {
+  for (HFONT& font : Toolkit.densityFonts) Replace(font, nullptr);
+  Replace(Toolkit.densityFieldFont, nullptr);
+  Replace(Toolkit.densityTipFont, nullptr);
+}
+
+int FormScale() { return Toolkit.scale ? Toolkit.scale : 1000; }
+int FormDensity() { return Toolkit.dpi ? Toolkit.dpi : SystemDensity(); }
