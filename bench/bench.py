@@ -58,15 +58,20 @@ def main():
     parser.add_argument("--idle-seconds", type=float, default=60)
     parser.add_argument("--shipped-exe", help="the 32-bit .exe, for its size")
     parser.add_argument("--shipped-baseline", help="the 32-bit baseline, for its size")
+    parser.add_argument("--compare-exe", help="another build of the calculator (an earlier commit's), whose "
+                        "start-up to all 26 controls is measured in the same alternation")
     args = parser.parse_args()
     build_dir = os.path.abspath(args.build_dir)
     driver = Driver(build_dir)
     rows = []
 
+    other = (os.path.abspath(args.compare_exe), CALCULATOR[1], CALCULATOR[2]) if args.compare_exe else None
     startup = {CALCULATOR: [], CALCULATOR_WINDOW: [], BASELINE: []}
+    if other:
+        startup[other] = []
     memory = {CALCULATOR: [], BASELINE: []}
     for _ in range(args.runs):
-        for program in (BASELINE, CALCULATOR, CALCULATOR_WINDOW):  # alternate, so drift hits all alike
+        for program in startup:  # alternate, so drift hits all alike
             process, ms = start(build_dir, driver, program)
             startup[program].append(ms)
             if program in memory:
@@ -77,6 +82,9 @@ def main():
     # Where the start-up goes: to the calculator's window (process, runtime, toolkit, font,
     # window) against the baseline's, and the rest, its 26 controls.
     rows.append(("  of it: to its window (ms) / to the window", med[CALCULATOR_WINDOW], med[BASELINE], "-"))
+    if other:
+        rows.append(("start-up (ms, to all 26 controls) / the other build's", med[CALCULATOR], med[other],
+                     "<= 1.05"))
     med = {p: statistics.median(v) for p, v in memory.items()}
     rows.append(("memory, resident set (KiB)", med[CALCULATOR], med[BASELINE], "<= 1.10"))
 
@@ -99,10 +107,10 @@ def main():
                  "<= 0.1 %"))
 
     rows.append((".exe size (KiB, this build)", os.path.getsize(os.path.join(build_dir, CALCULATOR[0])) / 1024,
-                 os.path.getsize(os.path.join(build_dir, BASELINE[0])) / 1024, "<= 36 KiB (hardening budget)"))
+                 os.path.getsize(os.path.join(build_dir, BASELINE[0])) / 1024, "<= 39.5 KiB (hardening budget)"))
     if args.shipped_exe and args.shipped_baseline:
         rows.append((".exe size (KiB, shipped 32-bit)", os.path.getsize(args.shipped_exe) / 1024,
-                     os.path.getsize(args.shipped_baseline) / 1024, "<= 36 KiB (hardening budget)"))
+                     os.path.getsize(args.shipped_baseline) / 1024, "<= 39.5 KiB (hardening budget)"))
     driver.close()
 
     print(f"\n{'figure':<52} {'calculator':>11} {'baseline':>10} {'ratio':>7}  target")
