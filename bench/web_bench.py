@@ -3,6 +3,7 @@ same run: its size and the site's, the time from opening the page to the first
 result of a press made as soon as the form is there, against the load of a bare
 page with the same form and no script (reopened in a warm page process, opened
 cold in a new tab, and visited on a web host with the service worker answering),
+opened cold at a sheet's link against opened cold and pressed,
 where the cold open's time goes, and the time of one press. Medians of the runs."""
 import argparse
 import os
@@ -30,16 +31,21 @@ PRESS_AT_ONCE = """
   };
   const set = Object.getOwnPropertyDescriptor(HTMLInputElement.prototype, 'value').set;
   Object.defineProperty(HTMLInputElement.prototype, 'value', {
-    set(v) { if (this.id === 'total' && marks.first === undefined) marks.first = performance.now();
+    set(v) { if (this.id === 'total' && v !== '' && marks.first === undefined) marks.first = performance.now();
              set.call(this, v); },
     get: Object.getOwnPropertyDescriptor(HTMLInputElement.prototype, 'value').get,
   });
   // After the page's own handlers of the same event, which wire the form up.
   document.addEventListener('DOMContentLoaded', () => {
     marks.form = performance.now();
-    if (document.querySelector('script')) setTimeout(() => document.getElementById('calculator').requestSubmit());
+    // A link's sheet comes with its results: no press.
+    if (document.querySelector('script') && !location.hash) {
+      setTimeout(() => document.getElementById('calculator').requestSubmit());
+    }
   });
 """
+# A sheet as a player shares it: ten numbers of one to three digits.
+LINK = "#karta=12,10,15,8,20,10,5,30,12,10"
 # The marks once the page has its first result, or the bare page its load.
 MARKS = """
   const done = arguments[0];
@@ -94,12 +100,13 @@ def main():
         host = SiteHost(site).start()
         browser, profile = start_browser()
         try:
-            warm, warm_bare, cold, cold_bare = [], [], [], []
+            warm, warm_bare, cold, cold_bare, cold_link = [], [], [], [], []
             for _ in range(args.runs):  # alternate, so drift hits both alike
                 warm_bare.append(open_with_marks(browser, "file://" + bare, False))
                 warm.append(open_with_marks(browser, "file://" + page, False))
                 cold_bare.append(open_with_marks(browser, "file://" + bare, True))
                 cold.append(open_with_marks(browser, "file://" + page, True))
+                cold_link.append(open_with_marks(browser, "file://" + page + LINK, True))
             # On the host: the first visit installs the worker, which answers every later one.
             browser.get(host.url)
             browser.execute_async_script("navigator.serviceWorker.ready.then(() => arguments[0]())")
@@ -128,6 +135,8 @@ def main():
         (f"reopened {first}", median(warm, "first"), median(warm_bare, "load"), "<= 1.30"),
         (f"cold, new tab, {first}", median(cold, "first"), median(cold_bare, "load"), "toward 1.30"),
         (f"worker, new tab, {first}", median(served, "first"), median(served_bare, "load"), ""),
+        ("cold, new tab, a link's first result (ms) / the page's, pressed", median(cold_link, "first"),
+         median(cold, "first"), "<= 1.05"),
         ("one press, nine \"99\"s (ms)", press_ms, None, "< 1 ms"),
     ]
     print(f"\n{'figure':<66} {'page':>9} {'bare':>9} {'ratio':>7}  target")
@@ -139,7 +148,8 @@ def main():
     # Where a cold open's time goes, from the navigation's start (ms).
     print("\ncold open, new tab (ms from the navigation's start)   first script  form read  compile start"
           "  compiled  first result")
-    for name, runs in (("page", cold), ("bare page", cold_bare), ("page served by the worker", served)):
+    for name, runs in (("page", cold), ("page at a link", cold_link), ("bare page", cold_bare),
+                       ("page served by the worker", served)):
         cells = [median(runs, key) for key in ("script", "form", "compile", "compiled", "first")]
         print(f"{name:<54}" + "".join(f"{c:>14.1f}" if c is not None else f"{'-':>14}" for c in cells))
 

@@ -33,6 +33,80 @@
     }
   }
 
+  // A sheet as a link: the page's address, then "#karta=" and the ten field
+  // texts, comma-separated. A fragment never goes to the host. Each text keeps
+  // letters, digits and - . _ ~ $ as they are and carries every other character
+  // as the percent-encoded bytes of its UTF-8 (a lone surrogate as its own
+  // three bytes), so any text comes back exactly and an ordinary sheet reads as
+  // it is: #karta=12,10,10,10,10,10,10,10,10,10.
+  const LINK_MARK = '#karta=';
+  // Longer links are cut or refused by chat programs and older browsers.
+  const LINK_LIMIT = 2000;
+  // A fragment longer than this is not a sheet of ours: nothing is read from it.
+  const FRAGMENT_LIMIT = 65536;
+
+  function encodeText(text) {
+    let out = '';
+    for (let i = 0; i < text.length; i++) {
+      let c = text.charCodeAt(i);
+      if (/[A-Za-z0-9\-._~$]/.test(text[i])) {
+        out += text[i];
+        continue;
+      }
+      const next = text.charCodeAt(i + 1);
+      if (c >= 0xD800 && c <= 0xDBFF && next >= 0xDC00 && next <= 0xDFFF) {
+        c = 0x10000 + ((c - 0xD800) << 10) + (next - 0xDC00);
+        i++;
+      }
+      const bytes = c < 0x80 ? [c]
+        : c < 0x800 ? [0xC0 | c >> 6, 0x80 | c & 63]
+          : c < 0x10000 ? [0xE0 | c >> 12, 0x80 | c >> 6 & 63, 0x80 | c & 63]
+            : [0xF0 | c >> 18, 0x80 | c >> 12 & 63, 0x80 | c >> 6 & 63, 0x80 | c & 63];
+      bytes.forEach(function (b) { out += '%' + (b < 16 ? '0' : '') + b.toString(16).toUpperCase(); });
+    }
+    return out;
+  }
+
+  // The text of one part of a link, or null where it is not one this page makes:
+  // a broken escape or bytes that are no character.
+  function decodeText(part) {
+    let out = '';
+    for (let i = 0; i < part.length;) {
+      if (part[i] !== '%') {
+        out += part[i++];
+        continue;
+      }
+      const lead = byteAt(part, i);
+      const length = lead < 0x80 ? 1 : lead >= 0xC2 && lead < 0xE0 ? 2 : lead >= 0xE0 && lead < 0xF0 ? 3
+        : lead >= 0xF0 && lead < 0xF5 ? 4 : 0;
+      if (!length) return null;
+      let c = length === 1 ? lead : lead & (0xFF >> (length + 1));
+      for (let k = 1; k < length; k++) {
+        const b = part[i + 3 * k] === '%' ? byteAt(part, i + 3 * k) : -1;
+        if ((b & 0xC0) !== 0x80) return null;
+        c = c << 6 | b & 63;
+      }
+      if (c < [0, 0, 0x80, 0x800, 0x10000][length] || c > 0x10FFFF) return null;  // overlong or beyond Unicode
+      out += c < 0x10000 ? String.fromCharCode(c)
+        : String.fromCharCode(0xD800 + (c - 0x10000 >> 10), 0xDC00 + (c - 0x10000 & 0x3FF));
+      i += 3 * length;
+    }
+    return out;
+  }
+  function byteAt(text, at) {
+    const hex = text.substr(at + 1, 2);
+    return /^[0-9A-Fa-f]{2}$/.test(hex) ? parseInt(hex, 16) : -1;
+  }
+
+  // The ten texts of a sheet's link; null for a fragment of another kind, and
+  // false for one that means to be a sheet but is not a good one.
+  function sheetOf(fragment) {
+    if (fragment.slice(0, LINK_MARK.length) !== LINK_MARK) return null;
+    if (fragment.length > FRAGMENT_LIMIT) return false;
+    const texts = fragment.slice(LINK_MARK.length).split(',').map(decodeText);
+    return texts.length === 10 && texts.every(function (text) { return text !== null; }) ? texts : false;
+  }
+
   function wire() {
     const form = document.getElementById('calculator');
     const level = document.getElementById('level');
@@ -44,16 +118,31 @@
     const announce = document.getElementById('announce');
     const storage = deviceStorage();
     const keptName = 'kalkulator-treningu';
+    // The sheet that a sheet from a link replaced on this device, to bring back.
+    const previousName = 'kalkulator-treningu-poprzednia';
+    const shareButton = document.getElementById('share');
+    const restoreButton = document.getElementById('restore');
+    const sheetStatus = document.getElementById('sheet-status');
 
     let core = null;         // the WebAssembly module, once it is ready
     let waitingPress = null; // the texts of a press made before that
+    // A sheet opened from a link is only looked at: the device's own stays kept
+    // until the player edits this one or presses OBLICZ.
+    let lookingAtLink = false;
 
-    // What was typed and the results of the last press, exactly as they are.
-    function keep() {
+    function shown() {
+      return { fields: fields.map(function (field) { return field.value; }), results: [total.value, sum.value] };
+    }
+    function show(sheet) {
+      fields.forEach(function (field, i) { field.value = sheet.fields[i]; });
+      total.value = sheet.results[0];
+      sum.value = sheet.results[1];
+      attributes.forEach(updateHint);
+    }
+    function store(name, sheet) {
       if (!storage) return;
-      const kept = { fields: fields.map(function (field) { return field.value; }), results: [total.value, sum.value] };
       try {
-        storage.setItem(keptName, JSON.stringify(kept));
+        if (sheet) storage.setItem(name, JSON.stringify(sheet)); else storage.removeItem(name);
       } catch (full) {
         // A full or refused storage: the page works on, keeping nothing.
       }
@@ -62,17 +151,116 @@
       return Array.isArray(list) && list.length === count &&
         list.every(function (text) { return typeof text === 'string'; });
     }
-    function restore() {
-      let kept = null;
+    function stored(name) {
+      let sheet = null;
       try {
-        kept = storage && JSON.parse(storage.getItem(keptName));
+        sheet = storage && JSON.parse(storage.getItem(name));
       } catch (unreadable) {
+        return null;
+      }
+      return sheet && texts(sheet.fields, fields.length) && texts(sheet.results, 2) ? sheet : null;
+    }
+    function say(text) { sheetStatus.textContent = text; }
+    // The address without the link's sheet, so that a reload opens the device's.
+    function dropLink() {
+      try {
+        history.replaceState(null, '', location.href.split('#')[0]);
+      } catch (refused) {
+        // A page from disk may not rewrite its address; it keeps nothing anyway.
+      }
+    }
+    function offerRestore(label) {
+      restoreButton.textContent = label;
+      restoreButton.hidden = !storage || !label;
+    }
+
+    // What was typed and the results of the last press, exactly as they are. The
+    // first edit or press of a sheet from a link makes it the device's sheet; the
+    // one it replaces is kept to bring back.
+    function keep() {
+      if (lookingAtLink) {
+        lookingAtLink = false;
+        const own = stored(keptName);
+        store(previousName, own);
+        dropLink();
+        if (storage) {
+          say(own ? 'Karta z linku jest teraz Twoją kartą na tym urządzeniu. Poprzednią możesz przywrócić.'
+            : 'Karta z linku jest teraz Twoją kartą na tym urządzeniu.');
+        }
+        offerRestore(own ? 'Przywróć poprzednią kartę' : '');
+      }
+      store(keptName, shown());
+    }
+
+    // A link's sheet in the fields, its results worked out as by a press; a
+    // broken one changes nothing and says so.
+    function openLink() {
+      const sheet = sheetOf(location.hash);
+      if (sheet === null) return;
+      if (sheet === false) {
+        say('Ten link nie niesie poprawnej karty, więc pola zostały bez zmian.');
         return;
       }
-      if (!kept || !texts(kept.fields, fields.length) || !texts(kept.results, 2)) return;
-      fields.forEach(function (field, i) { field.value = kept.fields[i]; });
-      total.value = kept.results[0];
-      sum.value = kept.results[1];
+      lookingAtLink = true;
+      fields.forEach(function (field, i) { field.value = sheet[i]; });
+      total.value = sum.value = '';
+      say(storage ? 'To karta z linku. Twoja karta na tym urządzeniu się nie zmieniła; zmień pole albo naciśnij ' +
+        'OBLICZ, a ta karta ją zastąpi.' : 'To karta z linku.');
+      offerRestore(stored(keptName) ? 'Wróć do mojej karty' : '');
+      attributes.forEach(updateHint);
+      if (core) calculate(sheet); else waitingPress = sheet;
+    }
+
+    // Back to the device's sheet from a link's, or, once a link's sheet has
+    // replaced it, the two swap places: nothing is lost either way.
+    function bringBack() {
+      if (lookingAtLink) {
+        lookingAtLink = false;
+        dropLink();
+        const own = stored(keptName);
+        if (own) show(own);
+        say('Wrócono do Twojej karty.');
+        offerRestore('');
+        return;
+      }
+      const previous = stored(previousName);
+      if (!previous) return;
+      store(previousName, shown());
+      store(keptName, previous);
+      show(previous);
+      say('Przywrócono poprzednią kartę. Kartę sprzed chwili przywróci ten sam przycisk.');
+    }
+
+    function sheetLink() {
+      return location.href.split('#')[0] + LINK_MARK + fields.map(function (field) {
+        return encodeText(field.value);
+      }).join(',');
+    }
+    function share() {
+      const link = sheetLink();
+      if (link.length > LINK_LIMIT) {
+        say('Ta karta jest za długa na link: wyszłoby ' + link.length + ' znaków, a link może mieć najwyżej ' +
+          LINK_LIMIT + '. Skróć najdłuższe pola.');
+        return;
+      }
+      if (navigator.share) {
+        navigator.share({ title: 'Kalkulator treningu', url: link }).then(function () {
+          say('Link do karty udostępniony.');
+        }, function (failed) {
+          if (failed && failed.name === 'AbortError') say(''); else copy(link);
+        });
+      } else {
+        copy(link);
+      }
+    }
+    function copy(link) {
+      const copied = navigator.clipboard && navigator.clipboard.writeText(link);
+      if (!copied) {
+        say('Skopiuj ten link do karty: ' + link);
+        return;
+      }
+      copied.then(function () { say('Skopiowano link do karty: ' + link); },
+        function () { say('Skopiuj ten link do karty: ' + link); });
     }
 
     // Texts cross into the module as UTF-16 code units, each with its length.
@@ -98,13 +286,14 @@
       total.value = answer(core._kalk_result(0));
       sum.value = answer(core._kalk_result(1));
       announce.textContent = labelOf(total) + ' ' + total.value + '. ' + labelOf(sum) + ' ' + sum.value + '.';
-      keep();
+      if (!lookingAtLink) keep();
     }
 
     // The texts are taken at the press; a press made before the module is ready
-    // is calculated as soon as it is.
+    // is calculated as soon as it is. A press makes a link's sheet the player's.
     function press() {
       const texts = fields.map(function (field) { return field.value; });
+      if (lookingAtLink) keep();
       if (core) calculate(texts); else waitingPress = texts;
     }
 
@@ -125,7 +314,15 @@
       hint.hidden = !show || !core;
     }
 
-    restore();
+    const own = stored(keptName);
+    if (own) show(own);
+    if (stored(previousName)) offerRestore('Przywróć poprzednią kartę');
+    openLink();
+    window.addEventListener('hashchange', openLink);
+    // Only a page from a web host makes a link someone else can open.
+    shareButton.hidden = !/^https?:$/.test(location.protocol);
+    shareButton.addEventListener('click', share);
+    restoreButton.addEventListener('click', bringBack);
     form.addEventListener('submit', function (event) {
       event.preventDefault();
       press();

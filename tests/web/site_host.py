@@ -22,19 +22,30 @@ class _Files(http.server.SimpleHTTPRequestHandler):
 
 
 class SiteHost:
-    def __init__(self, folder):
+    """cache_seconds: how long the host lets browsers keep each file (Cache-Control:
+    max-age), as common static hosts do for ten minutes or more; by default it says
+    nothing, and browsers keep nothing for long."""
+
+    def __init__(self, folder, cache_seconds=None):
         self.folder = folder
         self.port = 0
         self.server = None
         self.requests = []
+        self.cache_seconds = cache_seconds
 
     def start(self):
         requests = self.requests
+        cache_seconds = self.cache_seconds
 
         class Logged(_Files):
             def do_GET(self):
                 requests.append(self.path)
                 super().do_GET()
+
+            def end_headers(self):
+                if cache_seconds is not None:
+                    self.send_header("Cache-Control", f"max-age={cache_seconds}")
+                super().end_headers()
 
         handler = functools.partial(Logged, directory=self.folder)
         self.server = http.server.ThreadingHTTPServer(("127.0.0.1", self.port), handler)

@@ -9,9 +9,11 @@ import io
 import os
 import re
 import shutil
+import subprocess
 import sys
 import tempfile
 import unittest
+from urllib.parse import quote
 
 from PIL import Image
 from selenium.webdriver.common.action_chains import ActionChains
@@ -26,12 +28,42 @@ from assemble import write_worker  # noqa: E402
 import browser  # noqa: E402
 from browser import chromium_only, start_browser  # noqa: E402
 from site_host import SiteHost  # noqa: E402
+from test_module import NAMES, hex16, unhex16  # noqa: E402
 
 SITE = None
+NATIVE_TOOL = None
 AXE = os.path.join(HERE, "node_modules", "axe-core", "axe.min.js")
 SLOWDOWN = float(os.environ.get("KALK_SLOWDOWN", "1"))
 FIELDS = ["level"] + [f"a{i}" for i in range(9)]
 STARTING = ["1"] + ["0"] * 9 + ["", ""]
+# Sheets to carry in a link: the ten texts as a player may have them, odd ones too.
+SHEETS = [
+    ["12"] + ["10"] * 9,
+    ["-3", "-200", "$1F", "%101", "  7", "1.9", "abc", "", "4294967297", "+%11"],
+    ["ą5", "５", "\u00a05", "😀5", "\ud800", "5\udfff", "a,b", "#1", "%zz", "<b>1</b>"],
+    ["\t7", "1\u00002", " ", "-", "Spostrzegawczość", "$ff", "-$10", "%2", "99", "300"],
+]
+# The field texts as UTF-16 in hex, read from the page, so that no code unit is lost on the way.
+READ_FIELDS_HEX = """
+    const tohex = t => Array.from({ length: t.length }, (_, i) => t.charCodeAt(i))
+                         .map(c => (c & 255).toString(16).padStart(2, '0') + (c >> 8).toString(16).padStart(2, '0')).join('');
+    return ['level', 'a0', 'a1', 'a2', 'a3', 'a4', 'a5', 'a6', 'a7', 'a8', 'total', 'sum',
+            'h0', 'h1', 'h2', 'h3', 'h4', 'h5', 'h6', 'h7', 'h8']
+      .map(id => { const e = document.getElementById(id); return tohex(e.value !== undefined ? e.value : e.textContent); });"""
+
+
+def sheet_fragment(texts):
+    """A sheet's link as the page documents it: letters, digits and - . _ ~ $ as they
+    are, every other character as its UTF-8 bytes percent-encoded (a lone surrogate
+    as its three bytes), the ten texts joined by commas."""
+    return "#karta=" + ",".join(quote(t.encode("utf-8", "surrogatepass"), safe="-._~$") for t in texts)
+
+
+def native_answers(texts):
+    """The native core's two results and nine hints for the ten texts."""
+    lines = ",".join(hex16(n) for n in NAMES) + "\n" + ",".join(hex16(t) for t in texts) + "\n"
+    out = subprocess.run([NATIVE_TOOL], input=lines, capture_output=True, text=True, check=True).stdout
+    return [unhex16(h) for h in out.strip().split(",")]
 
 
 def luminance(rgb):
@@ -71,12 +103,32 @@ class SiteTest(unittest.TestCase):
         self.browser.get(self.host.url)
         self.wait_for(lambda: self.js("return document.getElementById('h0').textContent") != "", "module ready")
 
+    def open_link(self, fragment, ready=True):
+        """Opens the site at a link in a fresh load, as a player following it does."""
+        self.browser.get("about:blank")
+        self.browser.get(self.host.url + fragment)
+        if ready:
+            self.wait_for(lambda: self.js("return document.getElementById('h0').textContent") != "", "module ready")
+
+    def page_texts_hex(self):
+        return [unhex16(h) for h in self.js(READ_FIELDS_HEX)]
+
+    def kept(self):
+        return self.js("const k = JSON.parse(localStorage.getItem('kalkulator-treningu'));"
+                       "return k && k.fields.concat(k.results)")
+
+    def status(self):
+        return self.js("return document.getElementById('sheet-status').textContent")
+
+    def restore_button(self):
+        return self.js("const b = document.getElementById('restore'); return b.hidden ? null : b.textContent")
+
     def texts(self):
         return self.js("return ['level', 'a0', 'a1', 'a2', 'a3', 'a4', 'a5', 'a6', 'a7', 'a8', 'total', 'sum']"
                        ".map(id => document.getElementById(id).value)")
 
     def results(self):
-        return self.texts()[10:]
+        return self.js("return [document.getElementById('total').value, document.getElementById('sum').value]")
 
     def type_into(self, name, text):
         self.browser.find_element(By.ID, name).click()
@@ -177,6 +229,178 @@ class SiteTest(unittest.TestCase):
         self.press()
         self.wait_for(lambda: self.results() == ["2875638413", "135 / 18"], "a press after the reloads")
 
+    def test_a_link_opens_its_sheet_with_the_results_of_a_press(self):
+        for sheet in SHEETS:
+            self.open_link(sheet_fragment(sheet))
+            self.wait_for(lambda: self.results() != ["", ""], "the link's results")
+            shown = self.page_texts_hex()
+            self.assertEqual(shown[:10], sheet, "the link's texts in the fields")
+            self.assertEqual(shown[10:], native_answers(sheet), [t[:12] for t in sheet])
+            self.assertEqual(self.kept(), None, "looking at a link kept something")
+        # Markup in a link is text in a field: nothing of it runs or enters the page.
+        self.assertEqual(self.js("return document.querySelectorAll('b').length"), 0)
+        self.assert_console_clean()
+
+    def test_looking_at_a_link_keeps_the_own_sheet_until_an_edit_or_a_press_and_it_comes_back(self):
+        self.visit()
+        self.type_into("a0", "5")
+        self.press()
+        self.wait_for(lambda: self.results() == ["76", "5 / 0"], "the own sheet's press")
+        own = self.texts()
+        linked = ["20"] + ["30"] * 9
+
+        # Looked at, and back: nothing of the device's sheet changes.
+        self.open_link(sheet_fragment(linked))
+        self.wait_for(lambda: self.results() != ["", ""], "the link's results")
+        self.assertEqual(self.texts()[:10], linked)
+        self.assertEqual(self.kept(), own)
+        self.assertIn("karta z linku", self.status().lower())
+        self.assertEqual(self.restore_button(), "Wróć do mojej karty")
+        self.browser.find_element(By.ID, "restore").click()
+        self.assertEqual(self.texts(), own)
+        self.assertEqual(self.js("return location.hash"), "", "the link stayed in the address")
+        self.browser.refresh()
+        self.wait_for(lambda: self.js("return document.getElementById('h0').textContent") != "", "module ready")
+        self.assertEqual(self.texts(), own)
+
+        # An edit makes the link's sheet the device's; the one it replaced comes back in one step.
+        for make_it_mine in ("edit", "press"):
+            self.open_link(sheet_fragment(linked))
+            self.wait_for(lambda: self.results() != ["", ""], "the link's results")
+            if make_it_mine == "edit":
+                self.type_into("a1", "31")
+                mine = linked[:2] + ["31"] + linked[3:] + self.results()
+            else:
+                self.press()
+                mine = linked + self.results()
+            self.wait_for(lambda: self.kept() == mine, f"the {make_it_mine} kept the link's sheet")
+            self.assertEqual(self.js("return location.hash"), "", f"{make_it_mine}: the link stayed in the address")
+            self.assertEqual(self.restore_button(), "Przywróć poprzednią kartę", make_it_mine)
+            self.browser.refresh()
+            self.wait_for(lambda: self.js("return document.getElementById('h0').textContent") != "", "module ready")
+            self.assertEqual(self.texts(), mine, f"{make_it_mine}: a reload opens the sheet now kept")
+            self.browser.find_element(By.ID, "restore").click()
+            self.assertEqual(self.texts(), own, f"{make_it_mine}: the replaced sheet is back")
+            self.assertEqual(self.kept(), own, f"{make_it_mine}: the replaced sheet is kept again")
+            # The same button swaps them back: nothing is lost either way.
+            self.browser.find_element(By.ID, "restore").click()
+            self.assertEqual(self.texts(), mine)
+            self.browser.find_element(By.ID, "restore").click()
+            self.assertEqual(self.kept(), own)
+        self.assert_console_clean()
+
+    def test_bad_links_change_nothing_and_run_nothing(self):
+        self.visit()
+        self.type_into("a0", "5")
+        self.press()
+        self.wait_for(lambda: self.results() == ["76", "5 / 0"], "the own sheet's press")
+        own = self.texts()
+        bad = {
+            "too few texts": "#karta=1,2,3",
+            "too many texts": "#karta=" + ",".join(["1"] * 11),
+            "a broken escape": "#karta=%zz" + ",1" * 9,
+            "an escape cut short": "#karta=1%4" + ",1" * 9,
+            "bytes that are no character": "#karta=%FF%FE" + ",1" * 9,
+            "an overlong form": "#karta=%C0%AF" + ",1" * 9,
+            "a character cut short": "#karta=%C5" + ",1" * 9,
+            "a very long fragment": "#karta=" + ",".join(["9" * 7000] * 10),
+        }
+        for what, fragment in bad.items():
+            self.open_link(fragment)
+            self.assertEqual(self.texts(), own, what)
+            self.assertEqual(self.kept(), own, what)
+            self.assertIn("nie niesie poprawnej karty", self.status(), what)
+        # A fragment of another kind is not a sheet at all, and is passed over in silence.
+        self.open_link("#ustawienia")
+        self.assertEqual([self.texts(), self.status()], [own, ""])
+        # Markup and script-like texts arrive as texts and run nothing.
+        script_like = ["<img src=x onerror=window.ran=1>", "javascript:window.ran=1", "</script><b>",
+                       "\"'><svg onload=window.ran=1>"] + ["1"] * 6
+        self.open_link(sheet_fragment(script_like))
+        self.wait_for(lambda: self.results() != ["", ""], "the link's results")
+        self.assertEqual(self.page_texts_hex()[:10], script_like)
+        self.assertEqual(self.js("return [window.ran, document.querySelectorAll('img, svg, b').length]"), [None, 0])
+        self.assertEqual(self.kept(), own)
+        self.assert_console_clean()
+
+    def test_a_link_opens_offline_once_the_site_was_visited(self):
+        self.visit()
+        self.wait_until_offline_ready()
+        self.host.stop()
+        sheet = SHEETS[1]
+        self.open_link(sheet_fragment(sheet))
+        self.wait_for(lambda: self.results() != ["", ""], "offline: the link's results")
+        self.assertEqual(self.page_texts_hex()[:12], sheet + native_answers(sheet)[:2])
+
+    @chromium_only("the clipboard permission is granted through DevTools")
+    def test_udostepnij_copies_a_short_readable_link_where_there_is_no_share_sheet(self):
+        self.browser.execute_cdp_cmd("Browser.grantPermissions", {
+            "origin": self.host.url.split("/gracze")[0],
+            "permissions": ["clipboardReadWrite", "clipboardSanitizedWrite"]})
+        self.visit()
+        self.assertEqual(self.js("return typeof navigator.share"), "undefined", "headless Chromium has a share sheet")
+        for name, text in zip(FIELDS, ["12"] + ["10"] * 9):
+            self.type_into(name, text)
+        share = self.browser.find_element(By.ID, "share")
+        self.assertEqual([share.text, share.get_attribute("type")], ["Udostępnij", "button"])
+        share.click()
+        self.wait_for(lambda: self.status().startswith("Skopiowano link do karty"), "the copy said")
+        link = self.browser.execute_async_script("navigator.clipboard.readText().then(arguments[0])")
+        self.assertEqual(link, self.host.url + "#karta=12,10,10,10,10,10,10,10,10,10")
+        self.assertIn(link, self.status())
+        self.assertEqual(self.results(), ["", ""], "sharing calculated")
+        # Odd texts go into the link and come back from it exactly.
+        odd = SHEETS[2]
+        self.js("""const hex = arguments[0];
+                   const unhex = h => String.fromCharCode(...(h.match(/..../g) || []).map(u => parseInt(u.slice(2) + u.slice(0, 2), 16)));
+                   ['level', 'a0', 'a1', 'a2', 'a3', 'a4', 'a5', 'a6', 'a7', 'a8'].forEach((id, i) => {
+                     document.getElementById(id).value = unhex(hex[i]); });""", [hex16(t) for t in odd])
+        share.click()
+        self.wait_for(lambda: self.browser.execute_async_script(
+            "navigator.clipboard.readText().then(arguments[0])") == self.host.url + sheet_fragment(odd), "the odd link")
+        self.open_link(sheet_fragment(odd))
+        self.assertEqual(self.page_texts_hex()[:10], odd)
+        # Too long for a link: said plainly, and nothing copied.
+        self.js("navigator.clipboard.writeText('before')")
+        self.js("document.getElementById('a0').value = '9'.repeat(3000)")
+        self.browser.find_element(By.ID, "share").click()
+        self.wait_for(lambda: "za długa na link" in self.status(), "the long sheet said")
+        self.assertEqual(self.browser.execute_async_script("navigator.clipboard.readText().then(arguments[0])"),
+                         "before")
+        self.assert_console_clean()
+
+    @chromium_only("the stand-in share sheet is put before the page's script through DevTools")
+    def test_udostepnij_opens_the_share_sheet_where_there_is_one(self):
+        self.browser.execute_cdp_cmd("Page.addScriptToEvaluateOnNewDocument", {"source": """
+            navigator.share = data => { window.sharedWith = data; return Promise.resolve(); };"""})
+        self.visit()
+        self.type_into("a0", "99")
+        self.browser.find_element(By.ID, "share").click()
+        self.wait_for(lambda: self.status() == "Link do karty udostępniony.", "the share said")
+        self.assertEqual(self.js("return window.sharedWith"), {
+            "title": "Kalkulator treningu", "url": self.host.url + "#karta=1,99,0,0,0,0,0,0,0,0"})
+        self.assert_console_clean()
+
+    def test_a_new_release_is_stored_fresh_even_where_the_host_lets_browsers_keep_files(self):
+        # As common static hosts do: every file may be kept for an hour without asking again.
+        self.host.stop()
+        self.host = SiteHost(self.folder, cache_seconds=3600).start()
+        self.addCleanup(self.host.stop)
+        self.visit()
+        self.wait_until_offline_ready()
+        index = os.path.join(self.folder, "index.html")
+        with open(index, encoding="utf-8") as f:
+            page = f.read()
+        with open(index, "w", encoding="utf-8") as f:
+            f.write(page.replace("<main>", "<main data-release=\"2\">"))
+        write_worker(self.folder)
+        self.browser.refresh()
+        self.wait_for(lambda: self.new_cache() in self.stored_caches(), "the new release's worker stored it")
+        stored_page = self.browser.execute_async_script(
+            "caches.open(arguments[0]).then(c => c.match('./')).then(r => r.text()).then(arguments[1])",
+            self.new_cache())
+        self.assertTrue('<main data-release="2">' in stored_page, "the new worker stored the old release's page")
+
     @chromium_only("the refusing script runs before the page's through DevTools, and the console is read there")
     def test_storage_and_worker_refused_the_page_works_as_before(self):
         self.browser.execute_cdp_cmd("Page.addScriptToEvaluateOnNewDocument", {"source": """
@@ -211,6 +435,9 @@ class SiteTest(unittest.TestCase):
                 self.type_into("a2", "300")
                 self.press()
                 self.wait_for(lambda: self.results() != ["", ""], "a press")
+                if phone:  # a sheet from a link: its words and the way back to the own sheet show too
+                    self.open_link(sheet_fragment(SHEETS[0]))
+                    self.wait_for(lambda: self.restore_button() is not None, "the way back offered")
                 self.browser.find_element(By.ID, "a2").click()  # its hint shown
                 self.assertEqual(self.js("return document.getElementById('h2').hidden"), False, where)
                 self.js(axe)
@@ -254,8 +481,10 @@ class SiteTest(unittest.TestCase):
 if __name__ == "__main__":
     parser = argparse.ArgumentParser()
     parser.add_argument("--site", required=True, help="the folder for a web host, as scripts/web/build writes it")
+    parser.add_argument("--native-tool", required=True, help="tests/web/core_rows, the native core's answers")
     parser.add_argument("--engine", choices=browser.ENGINES, default="chromium")
     args, rest = parser.parse_known_args()
     SITE = os.path.abspath(args.site)
+    NATIVE_TOOL = os.path.abspath(args.native_tool)
     browser.engine = args.engine
     unittest.main(argv=[sys.argv[0]] + rest)
