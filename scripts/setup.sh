@@ -14,7 +14,7 @@ packages=(
   gcc-mingw-w64-i686-posix g++-mingw-w64-i686-posix binutils-mingw-w64-i686
   gcc-mingw-w64-x86-64-posix g++-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64
   wine wine32:i386 wine64 fonts-wine xvfb xdotool x11-utils fonts-liberation
-  emscripten nodejs chromium chromium-driver webkit2gtk-driver python3-selenium python3-pil librsvg2-bin
+  emscripten nodejs chromium chromium-driver webkit2gtk-driver firefox-esr python3-selenium python3-pil librsvg2-bin
 )
 if [[ ${1:-} == vm ]]; then
   packages+=(qemu-system-x86 debootstrap e2fsprogs)
@@ -37,14 +37,17 @@ step() {
   rm -f "$log"
 }
 
-# The page's tests take axe-core from the npm registry, at the version that
-# tests/web/package.json pins; installed once into tests/web/node_modules.
+# The page's tests take axe-core and puppeteer-core from the npm registry, at the
+# versions that tests/web/package.json pins; installed once into tests/web/node_modules.
 install_npm_packages() {
-  local folder=tests/web pinned installed
-  pinned=$(sed -n 's/.*"axe-core": "\(.*\)".*/\1/p' "$folder/package.json")
-  installed=$(sed -n 's/^  "version": "\(.*\)",$/\1/p' "$folder/node_modules/axe-core/package.json" 2>/dev/null || true)
-  [[ $installed == "$pinned" ]] && return 0
-  echo "setup: installing axe-core $pinned from the npm registry" >&2
+  local folder=tests/web package pinned installed missing=()
+  for package in axe-core puppeteer-core; do
+    pinned=$(sed -n "s/.*\"$package\": \"\(.*\)\".*/\1/p" "$folder/package.json")
+    installed=$(sed -n 's/^  "version": "\(.*\)",$/\1/p' "$folder/node_modules/$package/package.json" 2>/dev/null || true)
+    [[ $installed == "$pinned" ]] || missing+=("$package $pinned")
+  done
+  [[ ${#missing[@]} -eq 0 ]] && return 0
+  echo "setup: installing ${missing[*]} from the npm registry" >&2
   # nodejs brings npm where it comes from its makers; Debian's own nodejs does not.
   if ! command -v npm >/dev/null; then
     step "apt-get install npm" env DEBIAN_FRONTEND=noninteractive apt-get install -y -q --no-install-recommends npm

@@ -1,7 +1,7 @@
-"""The page in a real browser (Debian's headless Chromium, or WebKit, through
-Selenium), opened from disk, and used as a player would: keys typed, clicks and
-taps, the pointer moved; then read back. Every test runs in each engine but where
-it says it needs Chromium's DevTools."""
+"""The page in a real browser (Debian's headless Chromium or WebKit through
+Selenium, or Firefox through WebDriver BiDi), opened from disk, and used as a
+player would: keys typed, clicks and taps, the pointer moved; then read back.
+Every test runs in each engine but where it says it needs Chromium's DevTools."""
 import argparse
 import base64
 import hashlib
@@ -45,12 +45,11 @@ class PageTest(unittest.TestCase):
         cls.profile.cleanup()
 
     def open(self, width=330, height=440, touch=False, page=None):
+        if browser.engine != "webkit":
+            browser.emulate(self.browser, "light", touch, width, height)
+            browser.console_problems(self.browser)
         if browser.engine == "chromium":
-            self.browser.execute_cdp_cmd("Emulation.setDeviceMetricsOverride", {
-                "width": width, "height": height, "deviceScaleFactor": 1, "mobile": touch})
-            self.browser.execute_cdp_cmd("Emulation.setTouchEmulationEnabled", {"enabled": touch, "maxTouchPoints": 5})
             self.browser.get_log("performance")  # what came before (the browser's own start page) is not the page's
-            self.browser.get_log("browser")
         self.browser.get("file://" + (page or PAGE))
         if not page:
             self.wait_for(lambda: self.js("return document.getElementById('h0').textContent") != "", "module ready")

@@ -1,9 +1,8 @@
-"""The site for a web host, in a real browser (Debian's headless Chromium, or
-WebKit, through Selenium), served by a static host on 127.0.0.1 under a sub-path
+"""The site for a web host, in a real browser (Debian's headless Chromium or
+WebKit through Selenium, or Firefox through WebDriver BiDi), served by a static host on 127.0.0.1 under a sub-path
 that the test starts and stops: installable, offline once visited, a new release
 taking over, what was typed kept, and accessible and legible in both colour
-schemes. Every test runs in each engine but where it says it needs Chromium's
-DevTools."""
+schemes. Every test runs in each engine but where it says what only some can do."""
 import argparse
 import io
 import os
@@ -26,7 +25,7 @@ sys.path.insert(0, HERE)
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.dirname(HERE)), "scripts", "web"))
 from assemble import write_worker  # noqa: E402
 import browser  # noqa: E402
-from browser import chromium_only, start_browser  # noqa: E402
+from browser import chromium_only, only_in, start_browser  # noqa: E402
 from site_host import SiteHost  # noqa: E402
 from test_module import NAMES, hex16, unhex16  # noqa: E402
 
@@ -90,8 +89,8 @@ class SiteTest(unittest.TestCase):
         self.browser, profile = start_browser()
         self.addCleanup(profile.cleanup)
         self.addCleanup(self.browser.quit)
-        if browser.engine == "chromium":
-            self.browser.get_log("browser")
+        if browser.engine != "webkit":  # the console is read through DevTools, or BiDi
+            browser.console_problems(self.browser)
 
     def js(self, script, *args):
         return self.browser.execute_script(script, *args)
@@ -156,9 +155,8 @@ class SiteTest(unittest.TestCase):
             ".then(keys => done(keys.length))") == 7, "the site's files stored")
 
     def assert_console_clean(self):
-        if browser.engine == "chromium":  # the console is read through DevTools
-            problems = [e for e in self.browser.get_log("browser") if e["level"] in ("SEVERE", "WARNING")]
-            self.assertEqual(problems, [])
+        if browser.engine != "webkit":  # the console is read through DevTools, or BiDi
+            self.assertEqual(browser.console_problems(self.browser), [])
 
     @chromium_only("the installability verdict and the parsed manifest are DevTools calls")
     def test_chromium_finds_it_installable_with_the_manifest_as_written(self):
@@ -332,13 +330,11 @@ class SiteTest(unittest.TestCase):
         self.wait_for(lambda: self.results() != ["", ""], "offline: the link's results")
         self.assertEqual(self.page_texts_hex()[:12], sheet + native_answers(sheet)[:2])
 
-    @chromium_only("the clipboard permission is granted through DevTools")
+    @only_in("chromium", "firefox", why="the clipboard is opened to the test through DevTools or Firefox's preferences")
     def test_udostepnij_copies_a_short_readable_link_where_there_is_no_share_sheet(self):
-        self.browser.execute_cdp_cmd("Browser.grantPermissions", {
-            "origin": self.host.url.split("/gracze")[0],
-            "permissions": ["clipboardReadWrite", "clipboardSanitizedWrite"]})
+        browser.allow_clipboard(self.browser, self.host.url.split("/gracze")[0])
         self.visit()
-        self.assertEqual(self.js("return typeof navigator.share"), "undefined", "headless Chromium has a share sheet")
+        self.assertEqual(self.js("return typeof navigator.share"), "undefined", "this browser has a share sheet")
         for name, text in zip(FIELDS, ["12"] + ["10"] * 9):
             self.type_into(name, text)
         share = self.browser.find_element(By.ID, "share")
@@ -369,10 +365,10 @@ class SiteTest(unittest.TestCase):
                          "before")
         self.assert_console_clean()
 
-    @chromium_only("the stand-in share sheet is put before the page's script through DevTools")
+    @only_in("chromium", "firefox", why="the stand-in share sheet is put before the page's script through DevTools or BiDi")
     def test_udostepnij_opens_the_share_sheet_where_there_is_one(self):
-        self.browser.execute_cdp_cmd("Page.addScriptToEvaluateOnNewDocument", {"source": """
-            navigator.share = data => { window.sharedWith = data; return Promise.resolve(); };"""})
+        browser.preload(self.browser, """
+            navigator.share = data => { window.sharedWith = data; return Promise.resolve(); };""")
         self.visit()
         self.type_into("a0", "99")
         self.browser.find_element(By.ID, "share").click()
@@ -401,11 +397,11 @@ class SiteTest(unittest.TestCase):
             self.new_cache())
         self.assertTrue('<main data-release="2">' in stored_page, "the new worker stored the old release's page")
 
-    @chromium_only("the refusing script runs before the page's through DevTools, and the console is read there")
+    @only_in("chromium", "firefox", why="the refusing script runs before the page's through DevTools or BiDi")
     def test_storage_and_worker_refused_the_page_works_as_before(self):
-        self.browser.execute_cdp_cmd("Page.addScriptToEvaluateOnNewDocument", {"source": """
+        browser.preload(self.browser, """
             Object.defineProperty(window, 'localStorage', { get() { throw new DOMException('refused', 'SecurityError'); } });
-            navigator.serviceWorker.register = () => Promise.reject(new DOMException('refused', 'SecurityError'));"""})
+            navigator.serviceWorker.register = () => Promise.reject(new DOMException('refused', 'SecurityError'));""")
         self.visit()
         self.type_into("a0", "10")
         self.press()
@@ -417,13 +413,9 @@ class SiteTest(unittest.TestCase):
 
     def emulate(self, scheme, phone):
         width, height = (360, 740) if phone else (330, 440)
-        self.browser.execute_cdp_cmd("Emulation.setDeviceMetricsOverride", {
-            "width": width, "height": height, "deviceScaleFactor": 1, "mobile": phone})
-        self.browser.execute_cdp_cmd("Emulation.setTouchEmulationEnabled", {"enabled": phone, "maxTouchPoints": 5})
-        self.browser.execute_cdp_cmd("Emulation.setEmulatedMedia", {
-            "features": [{"name": "prefers-color-scheme", "value": scheme}]})
+        browser.emulate(self.browser, scheme, phone, width, height)
 
-    @chromium_only("the colour scheme and a phone's screen are emulated through DevTools")
+    @only_in("chromium", "firefox", why="the colour scheme and a phone are emulated (DevTools; Firefox's preferences)")
     def test_axe_finds_nothing_in_either_scheme_at_a_desk_or_on_a_phone(self):
         with open(AXE, encoding="utf-8") as f:
             axe = f.read()
@@ -432,6 +424,9 @@ class SiteTest(unittest.TestCase):
                 where = f"{scheme}, {'phone' if phone else 'desktop'}"
                 self.emulate(scheme, phone)
                 self.visit()
+                self.assertEqual(self.js("return [matchMedia('(prefers-color-scheme: dark)').matches,"
+                                         " matchMedia('(pointer: coarse)').matches, innerWidth]"),
+                                 [scheme == "dark", phone, 360 if phone else 330], f"{where}: not emulated")
                 self.type_into("a2", "300")
                 self.press()
                 self.wait_for(lambda: self.results() != ["", ""], "a press")
@@ -451,11 +446,12 @@ class SiteTest(unittest.TestCase):
                                          "[...document.querySelectorAll('h1')].map(h => h.textContent)]"),
                                  [1, ["Kalkulator treningu"]], where)
 
-    @chromium_only("the colour scheme is emulated through DevTools")
+    @only_in("chromium", "firefox", why="the colour scheme is emulated (DevTools; Firefox's preferences)")
     def test_oblicz_looks_like_a_button_and_the_results_unlike_fields_in_both_schemes(self):
         for scheme in ("light", "dark"):
             self.emulate(scheme, False)
             self.visit()
+            self.assertEqual(self.js("return matchMedia('(prefers-color-scheme: dark)').matches"), scheme == "dark")
             x, y, w, h = self.js("const r = document.getElementById('press').getBoundingClientRect();"
                                  "return [r.x, r.y, r.width, r.height].map(Math.round)")
             shot = Image.open(io.BytesIO(self.browser.get_screenshot_as_png())).convert("RGB")
@@ -476,6 +472,14 @@ class SiteTest(unittest.TestCase):
                              "return [Math.round(r.right) - 4, Math.round(r.y + r.height / 2)]")
             self.assertEqual(shot.getpixel((rx, ry)), page, f"{scheme}: the result's background")
             self.assertNotEqual(shot.getpixel((lx, ly)), page, f"{scheme}: an editable field's background")
+            # The keyboard's focus ring: a 2 px outline that stands out from the page at 3:1 or more.
+            self.browser.find_element(By.ID, "level").click()
+            ActionChains(self.browser).send_keys(Keys.TAB).perform()
+            ring = self.js("const e = document.activeElement, s = getComputedStyle(e);"
+                           "return [e.id, e.matches(':focus-visible'), s.outlineStyle, s.outlineWidth, s.outlineColor]")
+            self.assertEqual(ring[:4], ["a0", True, "solid", "2px"], f"{scheme}: the focus ring")
+            colour = tuple(int(c) for c in ring[4][ring[4].index("(") + 1:ring[4].index(")")].split(",")[:3])
+            self.assertGreaterEqual(contrast(colour, page), 3.0, f"{scheme}: the focus ring {ring[4]} on {page}")
 
 
 if __name__ == "__main__":
