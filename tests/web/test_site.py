@@ -116,6 +116,14 @@ class SiteTest(unittest.TestCase):
         return self.js("const k = JSON.parse(localStorage.getItem('kalkulator-treningu'));"
                        "return k && k.fields.concat(k.results)")
 
+    def own_sheet_kept(self):
+        """The player's own sheet, typed, pressed and kept on the device: its twelve texts."""
+        self.visit()
+        self.type_into("a0", "5")
+        self.press()
+        self.wait_for(lambda: self.results() == ["76", "5 / 0"], "the own sheet's press")
+        return self.texts()
+
     def status(self):
         return self.js("return document.getElementById('sheet-status').textContent")
 
@@ -142,6 +150,15 @@ class SiteTest(unittest.TestCase):
         with open(os.path.join(self.folder, "sw.js"), encoding="utf-8") as f:
             worker = f.read()
         return re.search(r"const CACHE = '([^']+)'", worker).group(1)
+
+    def publish_new_release(self):
+        """A changed release on the host: the page marked as release 2, and its new worker."""
+        index = os.path.join(self.folder, "index.html")
+        with open(index, encoding="utf-8") as f:
+            page = f.read()
+        with open(index, "w", encoding="utf-8") as f:
+            f.write(page.replace("<main>", "<main data-release=\"2\">"))
+        write_worker(self.folder)
 
     def stored_caches(self):
         return self.browser.execute_async_script("caches.keys().then(arguments[0])")
@@ -190,12 +207,7 @@ class SiteTest(unittest.TestCase):
 
         # A changed release on the host: the next visit still opens the stored one and
         # finds the new worker, which stores the new files and deletes the old cache.
-        index = os.path.join(self.folder, "index.html")
-        with open(index, encoding="utf-8") as f:
-            page = f.read()
-        with open(index, "w", encoding="utf-8") as f:
-            f.write(page.replace("<main>", "<main data-release=\"2\">"))
-        write_worker(self.folder)
+        self.publish_new_release()
         self.host.start()
         self.browser.refresh()
         self.wait_for(lambda: self.new_cache() in self.stored_caches() and self.browser.execute_async_script(
@@ -240,11 +252,7 @@ class SiteTest(unittest.TestCase):
         self.assert_console_clean()
 
     def test_looking_at_a_link_keeps_the_own_sheet_until_an_edit_or_a_press_and_it_comes_back(self):
-        self.visit()
-        self.type_into("a0", "5")
-        self.press()
-        self.wait_for(lambda: self.results() == ["76", "5 / 0"], "the own sheet's press")
-        own = self.texts()
+        own = self.own_sheet_kept()
         linked = ["20"] + ["30"] * 9
 
         # Looked at, and back: nothing of the device's sheet changes.
@@ -288,11 +296,7 @@ class SiteTest(unittest.TestCase):
         self.assert_console_clean()
 
     def test_bad_links_change_nothing_and_run_nothing(self):
-        self.visit()
-        self.type_into("a0", "5")
-        self.press()
-        self.wait_for(lambda: self.results() == ["76", "5 / 0"], "the own sheet's press")
-        own = self.texts()
+        own = self.own_sheet_kept()
         bad = {
             "too few texts": "#karta=1,2,3",
             "too many texts": "#karta=" + ",".join(["1"] * 11),
@@ -384,12 +388,7 @@ class SiteTest(unittest.TestCase):
         self.addCleanup(self.host.stop)
         self.visit()
         self.wait_until_offline_ready()
-        index = os.path.join(self.folder, "index.html")
-        with open(index, encoding="utf-8") as f:
-            page = f.read()
-        with open(index, "w", encoding="utf-8") as f:
-            f.write(page.replace("<main>", "<main data-release=\"2\">"))
-        write_worker(self.folder)
+        self.publish_new_release()
         self.browser.refresh()
         self.wait_for(lambda: self.new_cache() in self.stored_caches(), "the new release's worker stored it")
         stored_page = self.browser.execute_async_script(
