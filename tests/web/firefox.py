@@ -116,6 +116,7 @@ class FirefoxDriver:
         finally:
             self.process.stdin.close()
             self.process.wait(timeout=30)
+            self.process.stdout.close()
 
 
 class FirefoxElement(WebElement):

@@ -390,11 +390,14 @@ class SiteTest(unittest.TestCase):
         self.wait_until_offline_ready()
         self.publish_new_release()
         self.browser.refresh()
-        self.wait_for(lambda: self.new_cache() in self.stored_caches(), "the new release's worker stored it")
-        stored_page = self.browser.execute_async_script(
-            "caches.open(arguments[0]).then(c => c.match('./')).then(r => r.text()).then(arguments[1])",
-            self.new_cache())
-        self.assertTrue('<main data-release="2">' in stored_page, "the new worker stored the old release's page")
+        # The new cache is named as soon as the worker starts to fill it; its page comes once all is stored.
+        def stored_page():
+            return self.browser.execute_async_script(
+                "const done = arguments[1];"
+                "caches.has(arguments[0]).then(has => has ? caches.open(arguments[0]).then(c => c.match('./')) : null)"
+                ".then(r => r ? r.text() : null).then(done, () => done(null))", self.new_cache())
+        self.wait_for(lambda: stored_page() is not None, "the new release's worker stored it")
+        self.assertTrue('<main data-release="2">' in stored_page(), "the new worker stored the old release's page")
 
     @only_in("chromium", "firefox", why="the refusing script runs before the page's through DevTools or BiDi")
     def test_storage_and_worker_refused_the_page_works_as_before(self):
