@@ -32,8 +32,10 @@ void StartToolkit();
 // deletes every loaded font. Safe to call when nothing was opened.
 void StopToolkit();
 
-// Creates font `number` (face, size in points at the display's resolution) and
-// returns it, or null when it cannot be made. The toolkit deletes it at StopToolkit.
+// Creates font `number` (face, size in points at the system's density) and
+// returns it, or null when it cannot be made. On a screen of another density the
+// controls that wear it wear the same face and points made for that density. The
+// toolkit deletes it, and those, at StopToolkit.
 ToolkitFont LoadToolkitFont(int number, const wchar_t* faceName, int points);
 
 // The outer rectangle of a window centred on a screen: an outer size larger
@@ -43,20 +45,23 @@ struct WindowPlacement {
 };
 WindowPlacement CentreOnScreen(int outerWidth, int outerHeight, int screenWidth, int screenHeight);
 
-// Creates and shows window `number` with the given client size, title and
-// Win32 style, centred on the primary screen, with the Tab / Shift+Tab keyboard
-// table. Controls created afterwards go into it. Returns null on failure.
+// Creates and shows window `number` with the given client size (in form units:
+// the pixels at 96 dots per inch), title and Win32 style, centred on the primary
+// screen, with the Tab / Shift+Tab keyboard table. Controls created afterwards go
+// into it. Returns null on failure.
 ToolkitWindow OpenToolkitWindow(int number, int clientWidth, int clientHeight, const wchar_t* title,
                                 uint32_t style);
 
 // Holds back the drawing of window `number` while its controls are made, so that
-// the form appears in one paint instead of control by control; resuming redraws
-// the window with all its controls once. A number without a window is ignored.
+// the form appears in one paint instead of control by control; resuming fits the
+// form to the density of its screen and redraws the window with all its controls
+// once. A number without a window is ignored.
 void SuspendWindowDrawing(int number);
 void ResumeWindowDrawing(int number);
 
-// Create a control of the last opened window at a client position, with its
-// text (null for none) and the default GUI font. Return null on failure.
+// Create a control of the last opened window at a place in form units (the
+// pixels at 96 dots per inch, grown by the form's scale), with its text (null
+// for none) and the default GUI font. Return null on failure.
 ToolkitControl CreateFrameControl(int id, int x, int y, int width, int height, const wchar_t* text);
 ToolkitControl CreateLabelControl(int id, int x, int y, int width, int height, const wchar_t* text);
 ToolkitControl CreateFieldControl(int id, int x, int y, int width, int height, const wchar_t* text);
