@@ -9,6 +9,8 @@
 
 namespace {
 
+int ScaledAt(int formUnits, int scale) { return (formUnits * scale + 500) / 1000; }
+
 template <typename Function>
 Function User32Function(const char* name) {
   // Through a function type without parameters, which GCC lets any function pointer become.
@@ -30,12 +32,7 @@ HFONT FontAtHeight(const LOGFONTW& model, LONG height) {
 
 // A loaded font made again at `dpi`: the same face and points.
 HFONT LoadedFontAt(int number, int dpi) {
-  LOGFONTW font = {};
-  font.lfHeight = -MulDiv(Toolkit.fontPoints[number], dpi, 72);
-  font.lfWeight = FW_NORMAL;
-  font.lfCharSet = DEFAULT_CHARSET;
-  lstrcpynW(font.lfFaceName, Toolkit.fontFaces[number], LF_FACESIZE);
-  return CreateFontIndirectW(&font);
+  return FontAt(Toolkit.fontFaces[number], Toolkit.fontPoints[number], dpi);
 }
 
 // The fields' font (the default GUI font, made for the system's density) at `dpi`.
@@ -57,16 +54,28 @@ HFONT TooltipFontAt(int dpi) {
   return FontAtHeight(metrics.lfStatusFont, MulDiv(metrics.lfStatusFont.lfHeight, dpi, SystemDensity()));
 }
 
-int TextWidth(HFONT font, const std::u16string& text) {
-  HDC screen = GetDC(nullptr);
+int TextWidth(HDC screen, HFONT font, const std::u16string& text) {
   HGDIOBJ old = SelectObject(screen, font ? font : GetStockObject(SYSTEM_FONT));
   SIZE size = {};
   GetTextExtentPoint32W(screen, reinterpret_cast<const wchar_t*>(text.c_str()), static_cast<int>(text.size()),
                         &size);
   SelectObject(screen, old);
-  ReleaseDC(nullptr, screen);
   return size.cx;
 }
+
+// The window's outer size for the form at `dpi` and `scale`: its client area
+// grown by a frame of that density.
+SIZE OuterSize(DWORD style, DWORD exStyle, int dpi, int scale) {
+  RECT outer = {0, 0, ScaledAt(Toolkit.formClient.cx, scale), ScaledAt(Toolkit.formClient.cy, scale)};
+  if (auto adjust = User32Function<AdjustForDpi>("AdjustWindowRectExForDpi")) {
+    adjust(&outer, style, FALSE, exStyle, static_cast<UINT>(dpi));
+  } else {
+    AdjustWindowRectEx(&outer, style, FALSE, exStyle);
+  }
+  return {outer.right - outer.left, outer.bottom - outer.top};
+}
+
+DWORD StyleOf(HWND window, int which) { return static_cast<DWORD>(GetWindowLongW(window, which)); }
 
 void Replace(HFONT& kept, HFONT made) {
   if (kept) DeleteObject(kept);
@@ -84,18 +93,27 @@ int FormScaleAt(int dpi) {
   if (dpi == 96) return 1000;
   int scale = (dpi * 1000 + 95) / 96;
   int most = dpi * 1100 / 96;
+  // Each loaded font is made at 96 and at the density once, for every text that wears it.
+  HFONT at96[MaxFonts] = {}, atDpi[MaxFonts] = {};
+  HDC screen = GetDC(nullptr);
   for (int id = 0; id < MaxControls; ++id) {
     HWND control = Toolkit.controls[id];
     int number = Toolkit.controlFonts[id];
     if (!control || !Toolkit.fixedText[id] || number < 0) continue;  // the system font does not grow
+    if (!at96[number]) {
+      at96[number] = LoadedFontAt(number, 96);
+      atDpi[number] = LoadedFontAt(number, dpi);
+    }
     std::u16string text = WindowText(control);
-    HFONT at96 = LoadedFontAt(number, 96), atDpi = LoadedFontAt(number, dpi);
-    int width96 = TextWidth(at96, text), width = TextWidth(atDpi, text);
-    DeleteObject(at96);
-    DeleteObject(atDpi);
+    int width96 = TextWidth(screen, at96[number], text), width = TextWidth(screen, atDpi[number], text);
     if (width96 <= 0) continue;
     int needed = (width * 1000 + width96 - 1) / width96;
     if (needed > scale) scale = needed;
+  }
+  ReleaseDC(nullptr, screen);
+  for (int n = 0; n < MaxFonts; ++n) {
+    if (at96[n]) DeleteObject(at96[n]);
+    if (atDpi[n]) DeleteObject(atDpi[n]);
   }
   return scale < most ? scale : most;
 }
@@ -114,26 +132,25 @@ int WindowDensity(HWND window) {
   return dpi > 0 ? dpi : SystemDensity();
 }
 
-static int ScaledAt(int formUnits, int scale) { return (formUnits * scale + 500) / 1000; }
-
 int ScaledLength(int formUnits) { return ScaledAt(formUnits, Toolkit.scale ? Toolkit.scale : 1000); }
 
-// The window's outer size for the form at `dpi` and `scale`.
-static SIZE OuterSize(HWND window, int dpi, int scale) {
-  RECT outer = {0, 0, ScaledAt(Toolkit.formClient.cx, scale), ScaledAt(Toolkit.formClient.cy, scale)};
-  DWORD style = static_cast<DWORD>(GetWindowLongW(window, GWL_STYLE));
-  DWORD exStyle = static_cast<DWORD>(GetWindowLongW(window, GWL_EXSTYLE));
-  if (auto adjust = User32Function<AdjustForDpi>("AdjustWindowRectExForDpi")) {
-    adjust(&outer, style, FALSE, exStyle, static_cast<UINT>(dpi));
-  } else {
-    AdjustWindowRectEx(&outer, style, FALSE, exStyle);
-  }
-  return {outer.right - outer.left, outer.bottom - outer.top};
+HFONT FontAt(const wchar_t* faceName, int points, int dpi) {
+  LOGFONTW font = {};
+  font.lfHeight = -MulDiv(points, dpi, 72);
+  font.lfWeight = FW_NORMAL;
+  font.lfCharSet = DEFAULT_CHARSET;
+  lstrcpynW(font.lfFaceName, faceName, LF_FACESIZE);
+  return CreateFontIndirectW(&font);
+}
+
+WindowPlacement CentredPlacement(DWORD style, DWORD exStyle, int dpi, int scale) {
+  SIZE outer = OuterSize(style, exStyle, dpi, scale);
+  return CentreOnScreen(outer.cx, outer.cy, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN));
 }
 
 bool SizeForDensity(HWND window, int dpi, SIZE* size) {
   if (!window || window != Toolkit.controlParent || dpi <= 0 || !size) return false;
-  *size = OuterSize(window, dpi, FormScaleAt(dpi));
+  *size = OuterSize(StyleOf(window, GWL_STYLE), StyleOf(window, GWL_EXSTYLE), dpi, FormScaleAt(dpi));
   return true;
 }
 
@@ -196,9 +213,8 @@ void FitFormToDensity(HWND window, int dpi, const RECT* suggested) {
     SetWindowPos(window, nullptr, suggested->left, suggested->top, suggested->right - suggested->left,
                  suggested->bottom - suggested->top, SWP_NOZORDER | SWP_NOACTIVATE);
   } else if (Toolkit.scale != oldScale || dpi != oldDpi) {
-    SIZE outer = OuterSize(window, dpi, Toolkit.scale);
     WindowPlacement place =
-        CentreOnScreen(outer.cx, outer.cy, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN));
+        CentredPlacement(StyleOf(window, GWL_STYLE), StyleOf(window, GWL_EXSTYLE), dpi, Toolkit.scale);
     SetWindowPos(window, nullptr, place.x, place.y, place.width, place.height, SWP_NOZORDER | SWP_NOACTIVATE);
   }
 }

@@ -49,6 +49,11 @@ int SystemDensity();
 int WindowDensity(HWND window);
 // The form's scale at `dpi`, in thousandths, for the controls that exist now.
 int FormScaleAt(int dpi);
+// Font `faceName` of `points` made for `dpi`.
+HFONT FontAt(const wchar_t* faceName, int points, int dpi);
+// Where a window of the form stands at `dpi` and `scale`: its client area in a
+// frame of that density, centred on the primary screen.
+WindowPlacement CentredPlacement(DWORD style, DWORD exStyle, int dpi, int scale);
 // A form length or edge in pixels at the current scale.
 int ScaledLength(int formUnits);
 // The font a control of font `number` wears at the current density.

@@ -44,9 +44,7 @@ void StopToolkit() {
 
 ToolkitFont LoadToolkitFont(int number, const wchar_t* faceName, int points) {
   if (number < 0 || number >= MaxFonts) return nullptr;
-  HFONT font =
-      CreateFontW(-MulDiv(points, SystemDensity(), 72), 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE,
-                  DEFAULT_CHARSET, OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, 0, faceName);
+  HFONT font = FontAt(faceName, points, SystemDensity());
   if (Toolkit.fonts[number]) DeleteObject(Toolkit.fonts[number]);
   Toolkit.fonts[number] = font;
   // Kept to make the same font again for a screen of another density.
@@ -89,10 +87,7 @@ ToolkitWindow OpenToolkitWindow(int number, int clientWidth, int clientHeight, c
   Toolkit.formClient = {clientWidth, clientHeight};
   Toolkit.dpi = SystemDensity();
   Toolkit.scale = FormScaleAt(Toolkit.dpi);
-  RECT outer = {0, 0, ScaledLength(clientWidth), ScaledLength(clientHeight)};
-  AdjustWindowRectEx(&outer, style, FALSE, 0);
-  WindowPlacement place = CentreOnScreen(outer.right - outer.left, outer.bottom - outer.top,
-                                         GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN));
+  WindowPlacement place = CentredPlacement(style, 0, Toolkit.dpi, Toolkit.scale);
 #ifdef KALK_REFUSE_WINDOW
   // Test build of the critical-error path: a class that was never registered.
   const wchar_t* className = L"KalkulatorTreninguNoSuchClass";

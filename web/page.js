@@ -174,21 +174,22 @@
       restoreButton.hidden = !storage || !label;
     }
 
-    // What was typed and the results of the last press, exactly as they are. The
-    // first edit or press of a sheet from a link makes it the device's sheet; the
-    // one it replaces is kept to bring back.
-    function keep() {
-      if (lookingAtLink) {
-        lookingAtLink = false;
-        const own = stored(keptName);
-        store(previousName, own);
-        dropLink();
-        if (storage) {
-          say(own ? 'Karta z linku jest teraz Twoją kartą na tym urządzeniu. Poprzednią możesz przywrócić.'
-            : 'Karta z linku jest teraz Twoją kartą na tym urządzeniu.');
-        }
-        offerRestore(own ? 'Przywróć poprzednią kartę' : '');
+    // The first edit or press of a sheet from a link makes it the device's sheet;
+    // the one it replaces is kept to bring back.
+    function makeLinkMine() {
+      lookingAtLink = false;
+      const own = stored(keptName);
+      store(previousName, own);
+      dropLink();
+      if (storage) {
+        say(own ? 'Karta z linku jest teraz Twoją kartą na tym urządzeniu. Poprzednią możesz przywrócić.'
+          : 'Karta z linku jest teraz Twoją kartą na tym urządzeniu.');
       }
+      offerRestore(own ? 'Przywróć poprzednią kartę' : '');
+    }
+    // What was typed and the results of the last press, exactly as they are.
+    function keep() {
+      if (lookingAtLink) makeLinkMine();
       store(keptName, shown());
     }
 
@@ -293,7 +294,7 @@
     // is calculated as soon as it is. A press makes a link's sheet the player's.
     function press() {
       const texts = fields.map(function (field) { return field.value; });
-      if (lookingAtLink) keep();
+      if (lookingAtLink) makeLinkMine();  // the press's calculation keeps it
       if (core) calculate(texts); else waitingPress = texts;
     }
 

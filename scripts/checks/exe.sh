@@ -34,8 +34,8 @@ check "imports only system DLLs ($(echo $imports | tr ' ' ','))" bash -c '! grep
 # one the program may import, so a newer one fails here rather than at a player's
 # start on Windows 7 ("entry point not found").
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
-imported=$($objdump -p "$exe" | awk '/^\tDLL Name: / {dll = toupper($3); next}
-  /^\t[0-9a-f]+\t *[0-9]+ +[^ ]+$/ && dll {print dll, $3}' | sort -u)
+imported=$(awk '/^\tDLL Name: / {dll = toupper($3); next}
+  /^\t[0-9a-f]+\t *[0-9]+ +[^ ]+$/ && dll {print dll, $3}' <<<"$headers" | sort -u)
 unlisted=$(comm -23 <(echo "$imported") <(grep -v '^#' "$here/windows7-imports.txt" | sort -u) | tr '\n' ',')
 check "imports only what Windows 7 has (${unlisted:-$(wc -l <<<"$imported") functions})" test -z "$unlisted" -a -n "$imported"
 check "common-controls 6 manifest" grep -qa 'Microsoft.Windows.Common-Controls' "$exe"

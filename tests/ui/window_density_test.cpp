@@ -42,8 +42,12 @@ LOGFONTW FontOf(HWND control) {
   return font;
 }
 
-// What a control's own font makes of its text: its width and the font's line height.
-SIZE TextExtent(HWND control) {
+// What a control's own font makes of its text: its width, the font's line
+// height and its average character's width.
+struct TextMeasure {
+  int width, height, averageCharWidth;
+};
+TextMeasure MeasureText(HWND control) {
   HDC dc = GetDC(control);
   HGDIOBJ old = SelectObject(dc, reinterpret_cast<HGDIOBJ>(SendMessageW(control, WM_GETFONT, 0, 0)));
   std::wstring text = TextOf(control);
@@ -51,20 +55,16 @@ SIZE TextExtent(HWND control) {
   GetTextExtentPoint32W(dc, text.c_str(), static_cast<int>(text.size()), &size);
   TEXTMETRICW metrics = {};
   GetTextMetricsW(dc, &metrics);
-  size.cy = metrics.tmHeight;
   SelectObject(dc, old);
   ReleaseDC(control, dc);
-  return size;
+  return {size.cx, metrics.tmHeight, metrics.tmAveCharWidth};
 }
 
-int AverageCharWidth(HWND control) {
-  HDC dc = GetDC(control);
-  HGDIOBJ old = SelectObject(dc, reinterpret_cast<HGDIOBJ>(SendMessageW(control, WM_GETFONT, 0, 0)));
-  TEXTMETRICW metrics = {};
-  GetTextMetricsW(dc, &metrics);
-  SelectObject(dc, old);
-  ReleaseDC(control, dc);
-  return metrics.tmAveCharWidth;
+// A function of Windows 10's user32, or null where the system has none.
+template <typename Function>
+Function User32Function(const char* name) {
+  return reinterpret_cast<Function>(
+      reinterpret_cast<void (*)()>(GetProcAddress(GetModuleHandleW(L"user32.dll"), name)));
 }
 
 // The system's status font (the tooltips') at `dpi`, as the system itself
@@ -73,9 +73,7 @@ LONG StatusFontHeightAt(int dpi) {
   NONCLIENTMETRICSW metrics = {};
   metrics.cbSize = sizeof metrics;
   using MetricsForDpi = BOOL(WINAPI*)(UINT, UINT, void*, UINT, UINT);
-  auto forDpi = reinterpret_cast<MetricsForDpi>(reinterpret_cast<void (*)()>(
-      GetProcAddress(GetModuleHandleW(L"user32.dll"), "SystemParametersInfoForDpi")));
-  if (forDpi) {
+  if (auto forDpi = User32Function<MetricsForDpi>("SystemParametersInfoForDpi")) {
     forDpi(SPI_GETNONCLIENTMETRICS, sizeof metrics, &metrics, 0, dpi);
     return metrics.lfStatusFont.lfHeight;
   }
@@ -87,9 +85,7 @@ LONG StatusFontHeightAt(int dpi) {
 // the system's density where the system cannot say.
 void AdjustForDensity(RECT* rect, int dpi) {
   using AdjustForDpi = BOOL(WINAPI*)(RECT*, DWORD, BOOL, DWORD, UINT);
-  auto forDpi = reinterpret_cast<AdjustForDpi>(reinterpret_cast<void (*)()>(
-      GetProcAddress(GetModuleHandleW(L"user32.dll"), "AdjustWindowRectExForDpi")));
-  if (forDpi) {
+  if (auto forDpi = User32Function<AdjustForDpi>("AdjustWindowRectExForDpi")) {
     forDpi(rect, kWindowStyle, FALSE, 0, dpi);
   } else {
     AdjustWindowRectEx(rect, kWindowStyle, FALSE, 0);
@@ -145,23 +141,22 @@ class WindowDensityTest : public ::testing::Test {
       HWND control = GetDlgItem(window, want.id);
       RECT r;
       GetClientRect(control, &r);
-      SIZE text = TextExtent(control);
-      std::string which = "control " + std::to_string(want.id) + " (" + std::to_string(text.cx) + " x " +
-                          std::to_string(text.cy) + " in " + std::to_string(r.right) + " x " +
+      TextMeasure text = MeasureText(control);
+      std::string which = "control " + std::to_string(want.id) + " (" + std::to_string(text.width) + " x " +
+                          std::to_string(text.height) + " in " + std::to_string(r.right) + " x " +
                           std::to_string(r.bottom) + ")";
       if (want.className[0] == L'E') {
-        EXPECT_LE(text.cy, r.bottom) << which << ": a field cuts its text";
+        EXPECT_LE(text.height, r.bottom) << which << ": a field cuts its text";
       } else if ((want.style & BS_TYPEMASK) == BS_GROUPBOX && want.className[0] == L'B') {
         // The frame's caption stands a character in from each side.
-        EXPECT_LE(text.cx + 2 * AverageCharWidth(control), r.right)
-            << which << ": the frame cuts its caption";
+        EXPECT_LE(text.width + 2 * text.averageCharWidth, r.right) << which << ": the frame cuts its caption";
       } else if (want.className[0] == L'B') {
-        EXPECT_LE(text.cx + 2 * GetSystemMetrics(SM_CXEDGE), r.right)
+        EXPECT_LE(text.width + 2 * GetSystemMetrics(SM_CXEDGE), r.right)
             << which << ": the button cuts its text";
-        EXPECT_LE(text.cy, r.bottom) << which;
+        EXPECT_LE(text.height, r.bottom) << which;
       } else {
-        EXPECT_LE(text.cx, r.right) << which << ": a label cuts its text";
-        EXPECT_LE(text.cy, r.bottom) << which;
+        EXPECT_LE(text.width, r.right) << which << ": a label cuts its text";
+        EXPECT_LE(text.height, r.bottom) << which;
       }
     }
   }
