@@ -40,6 +40,10 @@
   // three bytes), so any text comes back exactly and an ordinary sheet reads as
   // it is: #karta=12,10,10,10,10,10,10,10,10,10.
   const LINK_MARK = '#karta=';
+  // Chat programs, forums and Markdown leave punctuation at a link's end out of
+  // the link. Where the last text would end the link with anything but a letter
+  // or a digit (it is empty, or ends in . ~ _ - $), the link ends with this part.
+  const LINK_END = 'koniec';
   // Longer links are cut or refused by chat programs and older browsers.
   const LINK_LIMIT = 2000;
   // A fragment longer than this is not a sheet of ours: nothing is read from it.
@@ -65,6 +69,10 @@
       bytes.forEach(function (b) { out += '%' + (b < 16 ? '0' : '') + b.toString(16).toUpperCase(); });
     }
     return out;
+  }
+  function sheetFragment(texts) {
+    const fragment = LINK_MARK + texts.map(encodeText).join(',');
+    return /[A-Za-z0-9]$/.test(fragment) ? fragment : fragment + ',' + LINK_END;
   }
 
   // The text of one part of a link, or null where it is not one this page makes:
@@ -103,7 +111,9 @@
   function sheetOf(fragment) {
     if (fragment.slice(0, LINK_MARK.length) !== LINK_MARK) return null;
     if (fragment.length > FRAGMENT_LIMIT) return false;
-    const texts = fragment.slice(LINK_MARK.length).split(',').map(decodeText);
+    const parts = fragment.slice(LINK_MARK.length).split(',');
+    if (parts.length === 11 && parts[10] === LINK_END) parts.pop();
+    const texts = parts.map(decodeText);
     return texts.length === 10 && texts.every(function (text) { return text !== null; }) ? texts : false;
   }
 
@@ -126,18 +136,16 @@
 
     let core = null;         // the WebAssembly module, once it is ready
     let waitingPress = null; // the texts of a press made before that
-    // A sheet opened from a link is only looked at: the device's own stays kept
-    // until the player edits this one or presses OBLICZ.
-    let lookingAtLink = false;
+    // Which sheet the fields show: the device's own ('own'), or a link's, which
+    // is only looked at ('link'): the device's sheet stays kept until the player
+    // edits this one or presses OBLICZ.
+    let showing = 'own';
 
-    function shown() {
-      return { fields: fields.map(function (field) { return field.value; }), results: [total.value, sum.value] };
+    function fieldTexts() {
+      return fields.map(function (field) { return field.value; });
     }
-    function show(sheet) {
-      fields.forEach(function (field, i) { field.value = sheet.fields[i]; });
-      total.value = sheet.results[0];
-      sum.value = sheet.results[1];
-      attributes.forEach(updateHint);
+    function shown() {
+      return { fields: fieldTexts(), results: [total.value, sum.value] };
     }
     function store(name, sheet) {
       if (!storage) return;
@@ -173,11 +181,37 @@
       restoreButton.textContent = label;
       restoreButton.hidden = !storage || !label;
     }
+    function offerPrevious() {
+      offerRestore(stored(previousName) ? 'Przywróć poprzednią kartę' : '');
+    }
+
+    // The one place that puts a sheet in the fields: the device's own or a
+    // restored one with the results kept beside it, or a link's (results null),
+    // whose results are worked out as by a press. A press still waiting for the
+    // module belonged to the sheet shown before, and is dropped. A field may not
+    // hold a text as given (it drops a line break): the sheet is what the fields
+    // hold, and a link's results are those of the texts shown.
+    function showSheet(kind, sheetTexts, results) {
+      waitingPress = null;
+      showing = kind;
+      fields.forEach(function (field, i) { field.value = sheetTexts[i]; });
+      total.value = results ? results[0] : '';
+      sum.value = results ? results[1] : '';
+      attributes.forEach(updateHint);
+      if (!results) calculateWhenReady(fieldTexts());
+    }
+    // The device's kept sheet, or the starting one where none is kept.
+    function showOwn() {
+      const own = stored(keptName);
+      showSheet('own', own ? own.fields : fields.map(function (field) { return field.defaultValue; }),
+        own ? own.results : ['', '']);
+      offerPrevious();
+    }
 
     // The first edit or press of a sheet from a link makes it the device's sheet;
     // the one it replaces is kept to bring back.
     function makeLinkMine() {
-      lookingAtLink = false;
+      showing = 'own';
       const own = stored(keptName);
       store(previousName, own);
       dropLink();
@@ -185,60 +219,55 @@
         say(own ? 'Karta z linku jest teraz Twoją kartą na tym urządzeniu. Poprzednią możesz przywrócić.'
           : 'Karta z linku jest teraz Twoją kartą na tym urządzeniu.');
       }
-      offerRestore(own ? 'Przywróć poprzednią kartę' : '');
+      offerPrevious();
     }
     // What was typed and the results of the last press, exactly as they are.
     function keep() {
-      if (lookingAtLink) makeLinkMine();
+      if (showing === 'link') makeLinkMine();
       store(keptName, shown());
     }
 
-    // A link's sheet in the fields, its results worked out as by a press; a
-    // broken one changes nothing and says so.
-    function openLink() {
+    // The sheet that the address names: a link's, looked at; the device's own
+    // where the address carries none and a link's was shown (back from a link in
+    // the history); a broken link changes nothing and says so.
+    function followAddress() {
       const sheet = sheetOf(location.hash);
-      if (sheet === null) return;
       if (sheet === false) {
         say('Ten link nie niesie poprawnej karty, więc pola zostały bez zmian.');
         return;
       }
-      lookingAtLink = true;
-      fields.forEach(function (field, i) { field.value = sheet[i]; });
-      total.value = sum.value = '';
+      if (sheet === null) {
+        if (showing === 'link') {
+          showOwn();
+          say('');
+        }
+        return;
+      }
+      showSheet('link', sheet, null);
       say(storage ? 'To karta z linku. Twoja karta na tym urządzeniu się nie zmieniła; zmień pole albo naciśnij ' +
         'OBLICZ, a ta karta ją zastąpi.' : 'To karta z linku.');
       offerRestore(stored(keptName) ? 'Wróć do mojej karty' : '');
-      attributes.forEach(updateHint);
-      if (core) calculate(sheet); else waitingPress = sheet;
     }
 
     // Back to the device's sheet from a link's, or, once a link's sheet has
     // replaced it, the two swap places: nothing is lost either way.
     function bringBack() {
-      if (lookingAtLink) {
-        lookingAtLink = false;
+      if (showing === 'link') {
         dropLink();
-        const own = stored(keptName);
-        if (own) show(own);
+        showOwn();
         say('Wrócono do Twojej karty.');
-        offerRestore('');
         return;
       }
       const previous = stored(previousName);
       if (!previous) return;
       store(previousName, shown());
       store(keptName, previous);
-      show(previous);
+      showSheet('own', previous.fields, previous.results);
       say('Przywrócono poprzednią kartę. Kartę sprzed chwili przywróci ten sam przycisk.');
     }
 
-    function sheetLink() {
-      return location.href.split('#')[0] + LINK_MARK + fields.map(function (field) {
-        return encodeText(field.value);
-      }).join(',');
-    }
     function share() {
-      const link = sheetLink();
+      const link = location.href.split('#')[0] + sheetFragment(fieldTexts());
       if (link.length > LINK_LIMIT) {
         say('Ta karta jest za długa na link: wyszłoby ' + link.length + ' znaków, a link może mieć najwyżej ' +
           LINK_LIMIT + '. Skróć najdłuższe pola.');
@@ -287,15 +316,18 @@
       total.value = answer(core._kalk_result(0));
       sum.value = answer(core._kalk_result(1));
       announce.textContent = labelOf(total) + ' ' + total.value + '. ' + labelOf(sum) + ' ' + sum.value + '.';
-      if (!lookingAtLink) keep();
+      if (showing === 'own') keep();
+    }
+    // A press made before the module is ready is calculated as soon as it is,
+    // unless another sheet is shown by then.
+    function calculateWhenReady(texts) {
+      if (core) calculate(texts); else waitingPress = texts;
     }
 
-    // The texts are taken at the press; a press made before the module is ready
-    // is calculated as soon as it is. A press makes a link's sheet the player's.
+    // The texts are taken at the press. A press makes a link's sheet the player's.
     function press() {
-      const texts = fields.map(function (field) { return field.value; });
-      if (lookingAtLink) makeLinkMine();  // the press's calculation keeps it
-      if (core) calculate(texts); else waitingPress = texts;
+      if (showing === 'link') makeLinkMine();  // the press's calculation keeps it
+      calculateWhenReady(fieldTexts());
     }
 
     // The hint of an attribute field: the window's tooltip text, from the same C++.
@@ -315,11 +347,10 @@
       hint.hidden = !show || !core;
     }
 
-    const own = stored(keptName);
-    if (own) show(own);
-    if (stored(previousName)) offerRestore('Przywróć poprzednią kartę');
-    openLink();
-    window.addEventListener('hashchange', openLink);
+    showOwn();
+    followAddress();
+    // Back and forward between a link's address and the plain one show the sheet the address names.
+    window.addEventListener('hashchange', followAddress);
     // Only a page from a web host makes a link someone else can open.
     shareButton.hidden = !/^https?:$/.test(location.protocol);
     shareButton.addEventListener('click', share);

@@ -1,9 +1,14 @@
 'use strict';
-// Keeps the calculator's few files for offline use. The cache's name carries
-// the release (a digest of the files), so a new release is a new worker: it
-// stores the new files, takes over, and deletes every other cache.
-const CACHE = '@CACHE@';
+// Keeps the calculator's few files for offline use. One origin may serve other
+// apps, and other releases of the calculator at other paths, so the cache's name
+// carries the calculator's name, this worker's scope and the release (a digest
+// of the files): a new release is a new worker, which stores the new files,
+// takes over, and deletes only the calculator's older releases at its own scope.
+const OWN = 'kalkulator-treningu ' + self.registration.scope + ' ';
+const CACHE = OWN + '@RELEASE@';
 const FILES = @FILES@;
+// Release 1.0.0 named its cache "kalkulator-treningu-" and a digest, without its scope.
+const FIRST_RELEASE = /^kalkulator-treningu-[0-9a-f]{16}$/;
 
 self.addEventListener('install', function (event) {
   // 'reload': from the host itself, never from the browser's HTTP cache, which
@@ -14,11 +19,22 @@ self.addEventListener('install', function (event) {
     .then(function () { return self.skipWaiting(); }));
 });
 
+// An older release's cache at this scope: named so, or release 1.0.0's holding this scope's page.
+function olderOwn(name) {
+  if (name === CACHE) return Promise.resolve(false);
+  if (name.slice(0, OWN.length) === OWN) return Promise.resolve(true);
+  if (!FIRST_RELEASE.test(name)) return Promise.resolve(false);
+  return caches.open(name)
+    .then(function (cache) { return cache.match(self.registration.scope); })
+    .then(function (page) { return !!page; });
+}
+
 self.addEventListener('activate', function (event) {
   event.waitUntil(caches.keys()
     .then(function (names) {
-      return Promise.all(names.filter(function (name) { return name !== CACHE; })
-        .map(function (name) { return caches.delete(name); }));
+      return Promise.all(names.map(function (name) {
+        return olderOwn(name).then(function (older) { return older && caches.delete(name); });
+      }));
     })
     .then(function () { return self.clients.claim(); }));
 });

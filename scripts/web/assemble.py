@@ -4,8 +4,8 @@ Policy that allows exactly these and nothing from anywhere else.
 
 With --site, also the folder for a web host: the same page as index.html, which
 names the web app manifest, the icons (rendered beforehand into that folder by
-scripts/web/build) and the service worker, whose cache is named by a digest of
-the site's files."""
+scripts/web/build) and the service worker, whose cache is named by the
+calculator's name, the worker's scope and a digest of the site's files."""
 import argparse
 import base64
 import hashlib
@@ -69,7 +69,7 @@ def write_worker(folder):
         with open(os.path.join(folder, name), "rb") as f:
             digest.update(name.encode() + b"\0" + f.read())
     worker = read(os.path.join(WEB, "sw.js"))
-    worker = worker.replace("@CACHE@", "kalkulator-treningu-" + digest.hexdigest()[:16])
+    worker = worker.replace("@RELEASE@", digest.hexdigest()[:16])
     worker = worker.replace("@FILES@", json.dumps(["./"] + stored))
     write(os.path.join(folder, "sw.js"), worker)
 

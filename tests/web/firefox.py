@@ -66,6 +66,12 @@ class FirefoxDriver:
     def refresh(self):
         self._ask("reload")
 
+    def back(self):
+        self._ask("back")
+
+    def forward(self):
+        self._ask("forward")
+
     @property
     def title(self):
         return self._ask("title")

@@ -40,6 +40,10 @@ const commands = {
   launch,
   async goto({ url }) { await page.goto(url, { waitUntil: 'load' }); },
   async reload() { await page.reload({ waitUntil: 'load' }); },
+  // The browser's own history steps. Between a link's address and the plain one they stay in
+  // the page, and no load comes for puppeteer to wait for: the tests wait for what they expect.
+  async back() { page.goBack({ timeout: 60000 }).catch(function () {}); },
+  async forward() { page.goForward({ timeout: 60000 }).catch(function () {}); },
   async title() { return page.title(); },
   // An expression evaluated in the page as the remote end evaluates it: the
   // page's Content-Security-Policy does not apply to the test's own code.

@@ -1,5 +1,6 @@
 """A static web host for the site's folder, as any would serve it: plain files
-under a sub-path (a project's pages live under one), on 127.0.0.1 only. It can
+under a sub-path (a project's pages live under one; other folders may be served
+under other sub-paths of the same origin), on 127.0.0.1 only. It can
 be stopped, to go offline, and started again on the same address."""
 import functools
 import http.server
@@ -11,11 +12,14 @@ SUB_PATH = "/gracze/kalkulator/"
 class _Files(http.server.SimpleHTTPRequestHandler):
     extensions_map = {**http.server.SimpleHTTPRequestHandler.extensions_map,
                       ".webmanifest": "application/manifest+json", ".js": "text/javascript"}
+    sites = {}  # sub-path: folder
 
     def translate_path(self, path):
-        if not path.startswith(SUB_PATH):
-            return "/nonexistent"
-        return super().translate_path("/" + path[len(SUB_PATH):])
+        for sub_path, folder in self.sites.items():
+            if path.startswith(sub_path):
+                self.directory = folder
+                return super().translate_path("/" + path[len(sub_path):])
+        return "/nonexistent"
 
     def log_message(self, *args):
         pass
@@ -26,8 +30,11 @@ class SiteHost:
     max-age), as common static hosts do for ten minutes or more; by default it says
     nothing, and browsers keep nothing for long."""
 
-    def __init__(self, folder, cache_seconds=None):
+    def __init__(self, folder, cache_seconds=None, more_sites=None):
+        """more_sites: other folders on the same origin, {sub-path: folder}, as a
+        host serves many projects' pages."""
         self.folder = folder
+        self.sites = {SUB_PATH: folder, **(more_sites or {})}
         self.port = 0
         self.server = None
         self.requests = []
@@ -38,6 +45,8 @@ class SiteHost:
         cache_seconds = self.cache_seconds
 
         class Logged(_Files):
+            sites = self.sites
+
             def do_GET(self):
                 requests.append(self.path)
                 super().do_GET()
@@ -61,4 +70,7 @@ class SiteHost:
 
     @property
     def url(self):
-        return f"http://127.0.0.1:{self.port}{SUB_PATH}"
+        return self.url_of(SUB_PATH)
+
+    def url_of(self, sub_path):
+        return f"http://127.0.0.1:{self.port}{sub_path}"

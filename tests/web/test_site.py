@@ -5,6 +5,7 @@ taking over, what was typed kept, and accessible and legible in both colour
 schemes. Every test runs in each engine but where it says what only some can do."""
 import argparse
 import io
+import json
 import os
 import re
 import shutil
@@ -146,30 +147,34 @@ class SiteTest(unittest.TestCase):
     def press(self):
         self.browser.find_element(By.ID, "press").click()
 
-    def new_cache(self):
-        with open(os.path.join(self.folder, "sw.js"), encoding="utf-8") as f:
+    def new_cache(self, folder=None, url=None):
+        """The name of the cache that the worker of a site's folder fills: the calculator's
+        name, the worker's scope (the site's address) and the release."""
+        with open(os.path.join(folder or self.folder, "sw.js"), encoding="utf-8") as f:
             worker = f.read()
-        return re.search(r"const CACHE = '([^']+)'", worker).group(1)
+        release = re.search(r"const CACHE = OWN \+ '([0-9a-f]{16})'", worker).group(1)
+        return f"kalkulator-treningu {url or self.host.url} {release}"
 
-    def publish_new_release(self):
+    def publish_new_release(self, folder=None):
         """A changed release on the host: the page marked as release 2, and its new worker."""
-        index = os.path.join(self.folder, "index.html")
+        folder = folder or self.folder
+        index = os.path.join(folder, "index.html")
         with open(index, encoding="utf-8") as f:
             page = f.read()
         with open(index, "w", encoding="utf-8") as f:
             f.write(page.replace("<main>", "<main data-release=\"2\">"))
-        write_worker(self.folder)
+        write_worker(folder)
 
     def stored_caches(self):
         return self.browser.execute_async_script("caches.keys().then(arguments[0])")
 
-    def wait_until_offline_ready(self):
+    def wait_until_offline_ready(self, cache=None):
         """The worker controls the page and its cache holds every file of the site."""
         self.wait_for(lambda: self.js("return !!navigator.serviceWorker.controller"), "the worker controls the page")
         self.wait_for(lambda: self.browser.execute_async_script(
-            "const done = arguments[0];"
-            "caches.keys().then(names => names.length === 1 ? caches.open(names[0]).then(c => c.keys()) : [])"
-            ".then(keys => done(keys.length))") == 7, "the site's files stored")
+            "const done = arguments[1];"
+            "caches.has(arguments[0]).then(has => has ? caches.open(arguments[0]).then(c => c.keys()) : [])"
+            ".then(keys => done(keys.length))", cache or self.new_cache()) == 7, "the site's files stored")
 
     def assert_console_clean(self):
         if browser.engine != "webkit":  # the console is read through DevTools, or BiDi
@@ -333,6 +338,186 @@ class SiteTest(unittest.TestCase):
         self.open_link(sheet_fragment(sheet))
         self.wait_for(lambda: self.results() != ["", ""], "offline: the link's results")
         self.assertEqual(self.page_texts_hex()[:12], sheet + native_answers(sheet)[:2])
+
+    def set_fields(self, texts):
+        """Puts the ten texts into the fields as they are, whatever their code units."""
+        self.js("""const hex = arguments[0];
+                   const unhex = h => String.fromCharCode(...(h.match(/..../g) || []).map(u => parseInt(u.slice(2) + u.slice(0, 2), 16)));
+                   ['level', 'a0', 'a1', 'a2', 'a3', 'a4', 'a5', 'a6', 'a7', 'a8'].forEach((id, i) => {
+                     document.getElementById(id).value = unhex(hex[i]); });""", [hex16(t) for t in texts])
+
+    def shared_link(self):
+        """What Udostępnij hands a share sheet: a stand-in one, put in by the test in every engine."""
+        self.js("window.sharedWith = null;"
+                "navigator.share = data => { window.sharedWith = data.url; return Promise.resolve(); };")
+        self.browser.find_element(By.ID, "share").click()
+        self.wait_for(lambda: self.js("return window.sharedWith") is not None, "the link handed to the share sheet")
+        return self.js("return window.sharedWith")
+
+    def test_links_arrive_whole_through_autolinkers_in_chat_messages(self):
+        self.visit()
+        ordinary = ["12"] + ["10"] * 9
+        self.set_fields(ordinary)
+        self.assertEqual(self.shared_link(), self.host.url + "#karta=12,10,10,10,10,10,10,10,10,10",
+                         "an ordinary sheet's link does not read as it is")
+        # The last text (Wiedza) as it may end: empty, in punctuation that autolinkers leave out, non-ASCII.
+        endings = ["", "5.", "5,", "5;", "5:", "5!", "5?", "5)", "5'", '5"', "5~", "5_", "5-", "5$", "5*", "5 ", "ą",
+                   "(5)", "koniec"]
+        sheets = [ordinary] + [["1", "5.", "", "-7", "$1F", "ą", "(2)", "3?", "x", last] for last in endings]
+        links = []
+        for sheet in sheets:
+            self.set_fields(sheet)
+            links.append(self.shared_link())
+            self.assertRegex(links[-1][-1], "[A-Za-z0-9]", f"the link of {sheet[-1]!r} ends in punctuation")
+        messages = []
+        for link in links:
+            messages += [f"Moja karta: {link}.", f"Zobacz {link}, a potem napisz.", f"Karta na dziś ({link}).",
+                         f"Karta:\n{link}\nDo zobaczenia!"]
+        found = json.loads(subprocess.run(["node", os.path.join(HERE, "autolink.js")], input=json.dumps(messages),
+                                          capture_output=True, text=True, check=True).stdout)
+        for autolinker, per_message in found.items():
+            for message, extracted in zip(messages, per_message):
+                link = links[messages.index(message) // 4]
+                self.assertEqual(extracted, [link], f"{autolinker} in {message!r}")
+        # What the autolinkers picked out opens the sheet it was made from, with its results.
+        for sheet, link in zip(sheets, links):
+            self.browser.get("about:blank")
+            self.browser.get(link)
+            self.wait_for(lambda: self.results() != ["", ""], f"the results of {sheet[-1]!r}'s link")
+            shown = self.page_texts_hex()
+            self.assertEqual(shown[:10], sheet, link)
+            self.assertEqual(shown[10:12], native_answers(sheet)[:2], link)
+        self.assert_console_clean()
+
+    def test_links_made_by_the_first_release_still_open_their_sheet(self):
+        # The first release joined the ten texts and ended there, whatever the last one was.
+        first_release = {
+            "#karta=12,10,10,10,10,10,10,10,10,": ["12"] + ["10"] * 8 + [""],
+            "#karta=12,10,10,10,10,10,10,10,10,5.": ["12"] + ["10"] * 8 + ["5."],
+            "#karta=1,2,3,4,5,6,7,8,9,koniec": ["1", "2", "3", "4", "5", "6", "7", "8", "9", "koniec"],
+            "#karta=%C4%85,%2C,,,,,,,,%3F": ["ą", ","] + [""] * 7 + ["?"],
+        }
+        for fragment, sheet in first_release.items():
+            self.open_link(fragment)
+            self.wait_for(lambda: self.results() != ["", ""], "the link's results")
+            self.assertEqual(self.page_texts_hex()[:12], sheet + native_answers(sheet)[:2], fragment)
+
+    def test_a_text_a_field_cannot_hold_is_taken_as_the_field_holds_it_with_its_results(self):
+        # A text field drops a line break: the level "1\n2" shows as "12", with the results of "12".
+        self.open_link("#karta=1%0A2" + ",0" * 9)
+        self.wait_for(lambda: self.results() != ["", ""], "the link's results")
+        held = ["12"] + ["0"] * 9
+        self.assertEqual(self.page_texts_hex()[:12], held + native_answers(held)[:2])
+        self.assertEqual(self.shared_link(), self.host.url + "#karta=12,0,0,0,0,0,0,0,0,0", "shared again")
+
+    def test_back_and_forward_show_the_sheet_that_the_address_names(self):
+        own = self.own_sheet_kept()
+        linked = ["20"] + ["30"] * 9
+        self.js("location.assign(arguments[0])", self.host.url + sheet_fragment(linked))
+        self.wait_for(lambda: self.texts()[:10] == linked and self.results() != ["", ""], "the link's sheet")
+        link_results = self.results()
+        for _ in range(2):
+            self.browser.back()
+            self.wait_for(lambda: self.texts() == own, "back: the device's sheet")
+            self.assertEqual([self.js("return location.hash"), self.status(), self.restore_button()], ["", "", None])
+            self.assertEqual(self.kept(), own)
+            self.browser.forward()
+            self.wait_for(lambda: self.texts() == linked + link_results, "forward: the link's sheet")
+            self.assertIn("karta z linku", self.status().lower())
+            self.assertEqual(self.restore_button(), "Wróć do mojej karty")
+            self.assertEqual(self.kept(), own, "looking at the link again kept it")
+        # Back, then an edit: it is the device's sheet that changes, not the link's.
+        self.browser.back()
+        self.wait_for(lambda: self.texts() == own, "back again")
+        self.type_into("a1", "7")
+        self.assertEqual(self.kept(), own[:2] + ["7"] + own[3:])
+        self.assert_console_clean()
+
+    @only_in("chromium", "firefox", why="the module is held back by a script put before the page's through DevTools or BiDi")
+    def test_a_sheet_shown_before_the_module_is_ready_gets_no_other_sheets_results(self):
+        # The module held until the test lets it go, as on a slow phone.
+        browser.preload(self.browser, """
+            const instantiate = WebAssembly.instantiate;
+            WebAssembly.instantiate = function () {
+              const args = arguments;
+              return new Promise(resolve => { window.releaseCore = () => resolve(instantiate.apply(WebAssembly, args)); });
+            };""")
+        self.browser.get(self.host.url)
+        self.wait_for(lambda: self.js("return !!window.releaseCore"), "the module held")
+        self.js("window.releaseCore()")
+        self.wait_for(lambda: self.js("return document.getElementById('h0').textContent") != "", "module ready")
+        self.type_into("a0", "5")
+        self.press()
+        self.wait_for(lambda: self.results() == ["76", "5 / 0"], "the own sheet's press")
+        own = self.texts()
+        linked = ["20"] + ["30"] * 9
+
+        def release_and_settle():
+            self.wait_for(lambda: self.js("return !!window.releaseCore"), "the module held")
+            self.js("window.releaseCore()")
+            self.wait_for(lambda: self.js("return document.getElementById('h0').textContent") != "", "module ready")
+
+        # Back to the own sheet before the link's results could be worked out.
+        self.open_link(sheet_fragment(linked), ready=False)
+        self.assertEqual(self.texts(), linked + ["", ""])
+        self.browser.find_element(By.ID, "restore").click()
+        release_and_settle()
+        self.assertEqual([self.texts(), self.kept()], [own, own], "Wróć do mojej karty, then the module")
+
+        # A press on the link's sheet waits for the module; the previous sheet brought back first.
+        self.open_link(sheet_fragment(linked), ready=False)
+        self.press()
+        self.browser.find_element(By.ID, "restore").click()
+        self.assertEqual(self.texts(), own)
+        release_and_settle()
+        self.assertEqual([self.texts(), self.kept()], [own, own], "Przywróć poprzednią kartę, then the module")
+        # The link's sheet, made the player's by the press, is the previous one now.
+        self.browser.find_element(By.ID, "restore").click()
+        self.assertEqual(self.texts()[:10], linked)
+        self.assert_console_clean()
+
+    def test_the_worker_keeps_to_its_own_caches_on_an_origin_shared_with_others(self):
+        # Another release of the calculator at another path of the same origin.
+        other_folder = os.path.join(os.path.dirname(self.folder), "other")
+        shutil.copytree(self.folder, other_folder)
+        self.publish_new_release(other_folder)
+        self.host.stop()
+        other_path = "/gracze/stary-kalkulator/"
+        self.host = SiteHost(self.folder, more_sites={other_path: other_folder}).start()
+        self.addCleanup(self.host.stop)
+        other_url = self.host.url_of(other_path)
+        other_cache = self.new_cache(other_folder, other_url)
+
+        self.browser.get(other_url)
+        self.wait_until_offline_ready(other_cache)
+        # Another app's cache on the origin, and caches named as the first release named them:
+        # one holding this site's page, one another site's.
+        self.browser.execute_async_script("""
+            const [here, there, done] = arguments;
+            Promise.all([caches.open('inna-aplikacja').then(c => c.put(there + 'inna', new Response('inna'))),
+                         caches.open('kalkulator-treningu-0123456789abcdef').then(c => c.put(here, new Response('1.0.0'))),
+                         caches.open('kalkulator-treningu-fedcba9876543210').then(c => c.put(there, new Response('1.0.0')))])
+              .then(() => done());""", self.host.url, other_url)
+        self.visit()
+        self.wait_until_offline_ready()
+        first_cache = self.new_cache()
+        self.publish_new_release()
+        self.browser.refresh()
+        self.wait_for(lambda: self.new_cache() in self.stored_caches() and first_cache not in self.stored_caches(),
+                      "the new release's worker took over here")
+        self.wait_until_offline_ready()
+        self.assertEqual(sorted(self.stored_caches()), sorted([
+            self.new_cache(), other_cache, "inna-aplikacja", "kalkulator-treningu-fedcba9876543210"]))
+        # Offline, both releases open from their own caches.
+        self.host.stop()
+        for url, release in ((self.host.url, "2"), (other_url, "2")):
+            self.browser.get(url)
+            self.wait_for(lambda: self.js("return document.getElementById('h0').textContent") != "", f"offline: {url}")
+            self.assertEqual(self.js("return document.querySelector('main').dataset.release"), release, url)
+        self.assertEqual(self.browser.execute_async_script(
+            "caches.open('inna-aplikacja').then(c => c.match(arguments[0])).then(r => r.text()).then(arguments[1])",
+            other_url + "inna"), "inna")
+        self.assert_console_clean()
 
     @only_in("chromium", "firefox", why="the clipboard is opened to the test through DevTools or Firefox's preferences")
     def test_udostepnij_copies_a_short_readable_link_where_there_is_no_share_sheet(self):
