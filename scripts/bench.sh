@@ -6,7 +6,7 @@
 set -euo pipefail
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 cd "$root"
-scripts/setup.sh
+scripts/setup.sh test
 jobs=$(nproc)
 arch=$(scripts/wine/arch)
 for a in $(printf '%s\n' i686 "$arch" | sort -u); do

@@ -22,7 +22,7 @@ while [[ $# -gt 0 ]]; do
     *) echo "release: unknown argument $1" >&2; exit 2 ;;
   esac
 done
-scripts/setup.sh
+scripts/setup.sh release
 if [[ -z ${SOURCE_DATE_EPOCH:-} ]]; then
   SOURCE_DATE_EPOCH=$(git -C "$root" log -1 --format=%ct 2>/dev/null) ||
     { echo "release: no git history here; set SOURCE_DATE_EPOCH" >&2; exit 1; }

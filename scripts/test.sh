@@ -11,7 +11,7 @@ jobs=$(nproc)
 # every Wine test runs on that build here, and the 32-bit build's Windows tests
 # run in a virtual machine whose kernel does run 32-bit code.
 # Which Wine runs here is asked after set-up, which installs it.
-scripts/setup.sh
+scripts/setup.sh test
 arch=$(scripts/wine/arch)
 if [[ $arch != i686 ]]; then scripts/setup.sh vm; fi
 

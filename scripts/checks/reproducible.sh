@@ -2,9 +2,10 @@
 # Builds the release twice, from copies of this source tree at two different
 # paths with clean build folders, and checks that the .exe and everything shipped
 # (the zips, the page, the site's files, SHA256SUMS) come out byte for byte the
-# same, and that they say one version: the .exe's version resource, its manifest and
-# the shipped names (scripts/checks/versions.py). Works in a git clone and in a
-# source archive without git alike.
+# same, that a player can check one download against SHA256SUMS, and that they
+# say one version: the .exe's version resource, its manifest and the shipped
+# names (scripts/checks/versions.py). Works in a git clone and in a source
+# archive without git alike.
 set -euo pipefail
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)
 cd "$root"
@@ -52,6 +53,23 @@ for copy in "${copies[@]}"; do
     if grep -qaF "$copy" "${copies[0]}/$file"; then echo "DIFFERENT: a build path is inside $file"; status=1; fi
   done
 done
+# A player who downloaded one file and SHA256SUMS checks it as the docs say, and
+# a damaged download fails the same check.
+player=$work/player
+for download in $(cd "${copies[0]}/dist" && ls -- *-win32.zip *.html); do
+  rm -rf "$player" && mkdir -p "$player"
+  cp "${copies[0]}/dist/$download" "${copies[0]}/dist/SHA256SUMS" "$player/"
+  if ! (cd "$player" && sha256sum -c --ignore-missing SHA256SUMS >/dev/null); then
+    echo "CHECKSUM: sha256sum -c --ignore-missing SHA256SUMS fails beside $download alone"
+    status=1
+  fi
+  printf 'x' >>"$player/$download"
+  if (cd "$player" && sha256sum -c --ignore-missing SHA256SUMS >/dev/null 2>&1); then
+    echo "CHECKSUM: a damaged $download passes"
+    status=1
+  fi
+done
+[[ $status == 0 ]] && echo "a player's check: each download beside SHA256SUMS alone passes; damaged, fails"
 # One version in the .exe's resources, its manifest and every shipped name.
 python3 scripts/checks/versions.py "${copies[0]}/build/app/kalkulator.exe" "${copies[0]}/dist" || status=1
 [[ $status == 0 ]] && rm -rf "$work"
