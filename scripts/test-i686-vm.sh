@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
-# Runs the shipped 32-bit program's Windows tests (core, lifecycle, window, end to
-# end, soak) under 32-bit Wine inside a virtual machine, for machines whose kernel
+# Runs the shipped 32-bit program's Windows tests (core, lifecycle, window, tooltip,
+# version resource, end to end, soak: all of the build's tests but its static checks,
+# the desktop-wait test and the density tests, which the host runs) under 32-bit Wine
+# inside a virtual machine, for machines whose kernel
 # runs no 32-bit code. The machine is Debian 12, with KVM where this machine's
 # boots it and in software emulation elsewhere (scripts/vm/accel), made from
 # Debian's packages by scripts/vm/make-image and kept in a cache outside the

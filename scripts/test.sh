@@ -1,7 +1,13 @@
 #!/usr/bin/env bash
-# Builds and runs every test: the layout check, the core and the lifecycle
-# natively under ASan and UBSan, the fuzzers, then the whole program for Windows
-# under Wine in a virtual display. Warnings are errors in every build.
+# Builds and runs every test, after installing what they need (scripts/setup.sh test):
+# the layout check; natively under ASan and UBSan, the core and the lifecycle, the
+# set-up's failure messages, and the web page (the core in WebAssembly under node,
+# the page and the site in Chromium, WebKit and Firefox); the fuzzers; the shipped
+# i686 build's static checks (hardening, reproducible release); then the whole
+# program for Windows under Wine in virtual displays (window, tooltip, density,
+# version resource, end to end, soak, the desktop wait). Where this machine runs no
+# 32-bit code, the i686 build's Windows tests run in a virtual machine beside the
+# rest (scripts/test-i686-vm.sh). Warnings are errors in every build.
 set -euo pipefail
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 cd "$root"
