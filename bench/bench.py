@@ -11,8 +11,8 @@ import time
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.dirname(os.path.abspath(__file__))), "tests", "e2e"))
 from calculator_session import WINE_RUN, Driver, _env, resident_kib  # noqa: E402
 
-CALCULATOR = ("app/kalkulator.exe", "Kalkulator treningu", 24)  # ready once the last control exists
-CALCULATOR_WINDOW = ("app/kalkulator.exe", "Kalkulator treningu", -1)  # its window, before the controls
+CALCULATOR = ("app/kalkulator.exe", "Kalkulator treningu", 24)  # ready once the last control exists, shown
+CALCULATOR_WINDOW = ("app/kalkulator.exe", "Kalkulator treningu", -1)  # its window made, before the controls
 BASELINE = ("bench/baseline.exe", "Baseline", -1)                # ready once its window exists
 TICKS = os.sysconf("SC_CLK_TCK")
 
@@ -78,12 +78,13 @@ def main():
                 memory[program].append(settle(process.pid))
             stop(process)
     med = {p: statistics.median(v) for p, v in startup.items()}
-    rows.append(("start-up (ms, to all 26 controls / to the window)", med[CALCULATOR], med[BASELINE], "<= 1.25"))
+    rows.append(("start-up (ms, to the form shown, 26 controls / to the window)", med[CALCULATOR], med[BASELINE],
+                 "<= 1.25"))
     # Where the start-up goes: to the calculator's window (process, runtime, toolkit, font,
     # window) against the baseline's, and the rest, its 26 controls.
     rows.append(("  of it: to its window (ms) / to the window", med[CALCULATOR_WINDOW], med[BASELINE], "-"))
     if other:
-        rows.append(("start-up (ms, to all 26 controls) / the other build's", med[CALCULATOR], med[other],
+        rows.append(("start-up (ms, to the form shown) / the other build's", med[CALCULATOR], med[other],
                      "<= 1.05"))
     med = {p: statistics.median(v) for p, v in memory.items()}
     rows.append(("memory, resident set (KiB)", med[CALCULATOR], med[BASELINE], "<= 1.10"))

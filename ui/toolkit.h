@@ -45,17 +45,18 @@ struct WindowPlacement {
 };
 WindowPlacement CentreOnScreen(int outerWidth, int outerHeight, int screenWidth, int screenHeight);
 
-// Creates and shows window `number` with the given client size (in form units:
-// the pixels at 96 dots per inch), title and Win32 style, centred on the primary
-// screen, with the Tab / Shift+Tab keyboard table. Controls created afterwards go
-// into it. Returns null on failure.
+// Creates window `number` with the given client size (in form units: the pixels
+// at 96 dots per inch), title and Win32 style, centred on the primary screen,
+// with the Tab / Shift+Tab keyboard table. Controls created afterwards go into
+// it. It shows at ResumeWindowDrawing, once its controls exist, at the size and
+// place it keeps. Returns null on failure.
 ToolkitWindow OpenToolkitWindow(int number, int clientWidth, int clientHeight, const wchar_t* title,
                                 uint32_t style);
 
 // Holds back the drawing of window `number` while its controls are made, so that
 // the form appears in one paint instead of control by control; resuming fits the
-// form to the density of its screen and redraws the window with all its controls
-// once. A number without a window is ignored.
+// form to the density of its screen and shows the window (the first time) or
+// redraws it, with all its controls, once. A number without a window is ignored.
 void SuspendWindowDrawing(int number);
 void ResumeWindowDrawing(int number);
 

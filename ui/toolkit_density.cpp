@@ -1,8 +1,7 @@
 // The form at the density of its screen. The form is laid out in pixels at 96
 // dots per inch; at any other density every edge grows by one scale and the
-// fonts keep their point sizes. Windows 7 has none of the per-monitor functions,
-// so they are looked up at run time (the build targets Windows 7 and cannot call
-// them directly).
+// fonts keep their point sizes. Windows before 10 has none of the per-monitor
+// functions (Newer says which there are), so each has its older way here.
 #include "toolkit_state.h"
 
 #include <commctrl.h>
@@ -10,18 +9,6 @@
 namespace {
 
 int ScaledAt(int formUnits, int scale) { return (formUnits * scale + 500) / 1000; }
-
-template <typename Function>
-Function User32Function(const char* name) {
-  // Through a function type without parameters, which GCC lets any function pointer become.
-  return reinterpret_cast<Function>(
-      reinterpret_cast<void (*)()>(GetProcAddress(GetModuleHandleW(L"user32.dll"), name)));
-}
-
-using DpiForWindow = UINT(WINAPI*)(HWND);
-using DpiForSystem = UINT(WINAPI*)();
-using AdjustForDpi = BOOL(WINAPI*)(RECT*, DWORD, BOOL, DWORD, UINT);
-using MetricsForDpi = BOOL(WINAPI*)(UINT, UINT, void*, UINT, UINT);
 
 HFONT FontAtHeight(const LOGFONTW& model, LONG height) {
   LOGFONTW font = model;
@@ -46,8 +33,8 @@ HFONT FieldFontAt(int dpi) {
 HFONT TooltipFontAt(int dpi) {
   NONCLIENTMETRICSW metrics = {};
   metrics.cbSize = sizeof metrics;
-  if (auto forDpi = User32Function<MetricsForDpi>("SystemParametersInfoForDpi")) {
-    if (!forDpi(SPI_GETNONCLIENTMETRICS, sizeof metrics, &metrics, 0, dpi)) return nullptr;
+  if (Newer.metricsForDpi) {
+    if (!Newer.metricsForDpi(SPI_GETNONCLIENTMETRICS, sizeof metrics, &metrics, 0, dpi)) return nullptr;
     return CreateFontIndirectW(&metrics.lfStatusFont);
   }
   if (!SystemParametersInfoW(SPI_GETNONCLIENTMETRICS, sizeof metrics, &metrics, 0)) return nullptr;
@@ -67,8 +54,8 @@ int TextWidth(HDC screen, HFONT font, const std::u16string& text) {
 // grown by a frame of that density.
 SIZE OuterSize(DWORD style, DWORD exStyle, int dpi, int scale) {
   RECT outer = {0, 0, ScaledAt(Toolkit.formClient.cx, scale), ScaledAt(Toolkit.formClient.cy, scale)};
-  if (auto adjust = User32Function<AdjustForDpi>("AdjustWindowRectExForDpi")) {
-    adjust(&outer, style, FALSE, exStyle, static_cast<UINT>(dpi));
+  if (Newer.adjustForDpi) {
+    Newer.adjustForDpi(&outer, style, FALSE, exStyle, static_cast<UINT>(dpi));
   } else {
     AdjustWindowRectEx(&outer, style, FALSE, exStyle);
   }
@@ -119,7 +106,7 @@ int FormScaleAt(int dpi) {
 }
 
 int SystemDensity() {
-  if (auto forSystem = User32Function<DpiForSystem>("GetDpiForSystem")) return static_cast<int>(forSystem());
+  if (Newer.dpiForSystem) return static_cast<int>(Newer.dpiForSystem());
   HDC screen = GetDC(nullptr);
   int dpi = screen ? GetDeviceCaps(screen, LOGPIXELSY) : 96;
   if (screen) ReleaseDC(nullptr, screen);
@@ -127,8 +114,7 @@ int SystemDensity() {
 }
 
 int WindowDensity(HWND window) {
-  auto forWindow = User32Function<DpiForWindow>("GetDpiForWindow");
-  int dpi = forWindow && window ? static_cast<int>(forWindow(window)) : 0;
+  int dpi = Newer.dpiForWindow && window ? static_cast<int>(Newer.dpiForWindow(window)) : 0;
   return dpi > 0 ? dpi : SystemDensity();
 }
 
@@ -151,6 +137,7 @@ WindowPlacement CentredPlacement(DWORD style, DWORD exStyle, int dpi, int scale)
 bool SizeForDensity(HWND window, int dpi, SIZE* size) {
   if (!window || window != Toolkit.controlParent || dpi <= 0 || !size) return false;
   *size = OuterSize(StyleOf(window, GWL_STYLE), StyleOf(window, GWL_EXSTYLE), dpi, FormScaleAt(dpi));
+  Toolkit.sizeAskedAt = dpi;
   return true;
 }
 
@@ -209,9 +196,15 @@ void FitFormToDensity(HWND window, int dpi, const RECT* suggested) {
     SendMessageW(Toolkit.tooltip, TTM_SETMAXTIPWIDTH, 0, ScaledLength(400));
   }
 
-  if (suggested) {
+  bool sizeAsked = Toolkit.sizeAskedAt == dpi;
+  Toolkit.sizeAskedAt = 0;
+  if (suggested && sizeAsked) {
     SetWindowPos(window, nullptr, suggested->left, suggested->top, suggested->right - suggested->left,
                  suggested->bottom - suggested->top, SWP_NOZORDER | SWP_NOACTIVATE);
+  } else if (suggested) {
+    SIZE outer = OuterSize(StyleOf(window, GWL_STYLE), StyleOf(window, GWL_EXSTYLE), dpi, Toolkit.scale);
+    SetWindowPos(window, nullptr, suggested->left, suggested->top, outer.cx, outer.cy,
+                 SWP_NOZORDER | SWP_NOACTIVATE);
   } else if (Toolkit.scale != oldScale || dpi != oldDpi) {
     WindowPlacement place =
         CentredPlacement(StyleOf(window, GWL_STYLE), StyleOf(window, GWL_EXSTYLE), dpi, Toolkit.scale);

@@ -93,7 +93,7 @@ LRESULT CALLBACK ToolkitWindowProc(HWND window, UINT message, WPARAM wParam, LPA
       WatchPointer();
       return 0;
     case WM_DPICHANGED:
-      // Moved to a screen of another density: the rectangle Windows suggests, the form fitted to it.
+      // Moved to a screen of another density: the form fitted to it, at the place Windows suggests.
       FitFormToDensity(window, HIWORD(wParam), reinterpret_cast<const RECT*>(lParam));
       return 0;
     case GetDpiScaledSizeMessage:

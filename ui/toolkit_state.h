@@ -41,8 +41,25 @@ struct ToolkitState {
   // The fonts remade for `dpi` where it is not the system's; null at the system's.
   HFONT densityFonts[MaxFonts];
   HFONT densityFieldFont, densityTipFont;
+  // The density Windows last asked the window's size for (WM_GETDPISCALEDSIZE,
+  // Windows 10 1703 and later), until the move that follows; 0 when it did not ask.
+  int sizeAskedAt;
 };
 extern ToolkitState Toolkit;
+
+// The functions of Windows 10 (1607 and later) that the toolkit uses where the
+// system has them, each null where it does not (Windows 7, 8 and 8.1). Filled
+// once by StartToolkit (LookUpNewerFunctions), and read nowhere else: the one
+// seam between the toolkit and the newer systems, which a test may empty to take
+// the path of an older Windows.
+struct NewerFunctions {
+  UINT(WINAPI* dpiForWindow)(HWND);
+  UINT(WINAPI* dpiForSystem)();
+  BOOL(WINAPI* adjustForDpi)(RECT*, DWORD, BOOL, DWORD, UINT);
+  BOOL(WINAPI* metricsForDpi)(UINT, UINT, void*, UINT, UINT);
+};
+extern NewerFunctions Newer;
+void LookUpNewerFunctions();
 
 // Density: the system's, and a window's (the system's where Windows cannot say).
 int SystemDensity();
@@ -60,7 +77,11 @@ int ScaledLength(int formUnits);
 HFONT FontForDensity(int number);
 // Places every control and sizes the window for `dpi`, with the fonts made for
 // it: at opening (suggested null: the window is centred) and when the window
-// moves to a screen of another density (the rectangle Windows suggests).
+// moves to a screen of another density (the rectangle Windows suggests). Where
+// Windows asked the window's size for `dpi` first, the suggested rectangle is
+// that size and is taken whole; where it did not (Windows 8.1, and 10 before
+// 1703, suggest the old size grown by the ratio of densities, smaller than the
+// form needs), the window keeps the suggested place and takes the form's size.
 void FitFormToDensity(HWND window, int dpi, const RECT* suggested);
 // Before a move to a screen of another density, Windows 10 asks what outer size
 // the window wants there (WM_GETDPISCALEDSIZE), and suggests that size with the

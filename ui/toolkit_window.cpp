@@ -9,6 +9,7 @@ ToolkitState Toolkit;
 static const wchar_t kWindowClassName[] = L"KalkulatorTreninguWindow";
 
 void StartToolkit() {
+  LookUpNewerFunctions();
   INITCOMMONCONTROLSEX controls = {sizeof controls, ICC_STANDARD_CLASSES | ICC_WIN95_CLASSES};
   InitCommonControlsEx(&controls);
   InitCommonControls();
@@ -33,6 +34,7 @@ void StopToolkit() {
   ForgetDensityFonts();
   Toolkit.dpi = 0;
   Toolkit.scale = 0;
+  Toolkit.sizeAskedAt = 0;
   for (HFONT& font : Toolkit.fonts) {
     if (font) DeleteObject(font);
     font = nullptr;
@@ -82,8 +84,9 @@ ToolkitWindow OpenToolkitWindow(int number, int clientWidth, int clientHeight, c
   HINSTANCE instance = GetModuleHandleW(nullptr);
   if (!RegisterWindowClass(instance)) return nullptr;
 
-  // Sized for the system's density; once its controls exist, the form is fitted
-  // to the density of the screen it is on (ResumeWindowDrawing).
+  // Made hidden, at the system's density; once its controls exist, the form is
+  // fitted to the density of the screen it is on and only then shown, so that it
+  // appears once, at the size and place it keeps (ResumeWindowDrawing).
   Toolkit.formClient = {clientWidth, clientHeight};
   Toolkit.dpi = SystemDensity();
   Toolkit.scale = FormScaleAt(Toolkit.dpi);
@@ -105,7 +108,6 @@ ToolkitWindow OpenToolkitWindow(int number, int clientWidth, int clientHeight, c
   Toolkit.keyboardTables[number] = CreateAcceleratorTableW(keys, 2);
   Toolkit.windows[number] = window;
   Toolkit.controlParent = window;
-  ShowWindow(window, SW_SHOWNORMAL);
   return window;
 }
 
@@ -113,14 +115,21 @@ static HWND WindowOf(int number) {
   return number >= 0 && number < MaxWindows ? Toolkit.windows[number] : nullptr;
 }
 
+// A window not shown yet draws nothing anyway; WM_SETREDRAW would only set its
+// visible style without showing it.
 void SuspendWindowDrawing(int number) {
-  if (HWND window = WindowOf(number)) SendMessageW(window, WM_SETREDRAW, FALSE, 0);
+  HWND window = WindowOf(number);
+  if (window && IsWindowVisible(window)) SendMessageW(window, WM_SETREDRAW, FALSE, 0);
 }
 
 void ResumeWindowDrawing(int number) {
   HWND window = WindowOf(number);
   if (!window) return;
   FitFormToDensity(window, WindowDensity(window), nullptr);
+  if (!IsWindowVisible(window)) {
+    ShowWindow(window, SW_SHOWNORMAL);  // its first showing: complete, fitted, painted once
+    return;
+  }
   SendMessageW(window, WM_SETREDRAW, TRUE, 0);
   RedrawWindow(window, nullptr, nullptr, RDW_ERASE | RDW_FRAME | RDW_INVALIDATE | RDW_ALLCHILDREN);
 }

@@ -153,10 +153,10 @@ static void Answer(const std::string& command, const std::string& rest) {
   const char* second = strchr(rest.c_str(), ' ');
   std::string tail = second ? second + 1 : "";
   if (command == "find") {
-    // Ready once the last control of the form, the level field, exists.
+    // Ready once the last control of the form, the level field, exists and the window shows.
     bool found = WaitFor(id, [] {
       calculator = FindWindowW(nullptr, L"Kalkulator treningu");
-      return calculator && GetDlgItem(calculator, 24);
+      return calculator && GetDlgItem(calculator, 24) && IsWindowVisible(calculator);
     });
     DWORD pid = 0;
     if (found) GetWindowThreadProcessId(calculator, &pid);
@@ -190,6 +190,13 @@ static void Answer(const std::string& command, const std::string& rest) {
       printf("ok\n");
     else
       printf("timeout %s\n", FocusName().c_str());
+  } else if (command == "density") {
+    // The screen's density, and the calculator's client area there.
+    HDC screen = GetDC(nullptr);
+    RECT client = {};
+    GetClientRect(calculator, &client);
+    printf("%d %ld %ld\n", GetDeviceCaps(screen, LOGPIXELSY), client.right, client.bottom);
+    ReleaseDC(nullptr, screen);
   } else if (command == "rect") {
     Centre(GetDlgItem(calculator, id));
   } else if (command == "closebox") {
@@ -255,7 +262,8 @@ static void Answer(const std::string& command, const std::string& rest) {
     DWORD start = GetTickCount();
     while (!found && GetTickCount() - start < static_cast<DWORD>(ms)) {
       calculator = FindWindowW(nullptr, wantTitle.c_str());
-      found = calculator && (id < 0 || GetDlgItem(calculator, id));
+      // A window (made, perhaps not shown yet), or with control `id` and shown.
+      found = calculator && (id < 0 || (GetDlgItem(calculator, id) && IsWindowVisible(calculator)));
       if (!found) Sleep(1);
     }
     FILETIME now, created, exited, kernel, user;

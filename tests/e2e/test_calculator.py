@@ -27,7 +27,17 @@ class CalculatorTest(unittest.TestCase):
         self.addCleanup(calc.kill)
         if exe == "app/kalkulator.exe":
             calc.open()
+            self.check_density()
         return calc
+
+    def check_density(self):
+        """In a session made for a density (KALK_DPI), the screen has it and the window
+        is grown for it: a session whose density was not applied fails here, not passes at 96."""
+        dpi = int(os.environ.get("KALK_DPI", "96"))
+        screen_dpi, width, height = (int(n) for n in self.driver.ask("density").split())
+        self.assertEqual(screen_dpi, dpi, "the screen's density")
+        self.assertGreaterEqual(width, 330 * dpi // 96, "the client area's width at this density")
+        self.assertGreaterEqual(height, 440 * dpi // 96, "the client area's height at this density")
 
     def close_and_expect_exit(self, calc):
         calc.keys("alt+F4")

@@ -1,7 +1,11 @@
 // The window at the density of its screen, checked from inside the program's
-// process. The session says its density to Wine (scripts/wine/density-session)
-// and to this test (KALK_DPI), so that a session that failed to set it fails here
-// instead of passing at 96.
+// process, as each Windows gives it: 7 (system-aware, none of the per-monitor
+// functions), 8.1 (per-monitor: a move sends WM_DPICHANGED alone) and 10 from
+// 1703 (the functions, and WM_GETDPISCALEDSIZE before a move). Wine stands in
+// for 10; the older ones have the toolkit's newer functions taken away. The
+// session says its density to Wine (scripts/wine/density-session) and to this
+// test (KALK_DPI), so that a session that failed to set it fails here instead of
+// passing at 96.
 #include <gtest/gtest.h>
 
 #include <windows.h>
@@ -11,6 +15,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <vector>
 
 #include "tests/support/window_reading.h"
 #include "tests/ui/expected_form.h"
@@ -60,45 +65,77 @@ TextMeasure MeasureText(HWND control) {
   return {size.cx, metrics.tmHeight, metrics.tmAveCharWidth};
 }
 
-// A function of Windows 10's user32, or null where the system has none.
-template <typename Function>
-Function User32Function(const char* name) {
-  return reinterpret_cast<Function>(
-      reinterpret_cast<void (*)()>(GetProcAddress(GetModuleHandleW(L"user32.dll"), name)));
+// Which Windows the test stands for.
+enum class Model { Windows7, Windows81, Windows10 };
+
+std::string NameOf(Model model) {
+  return model == Model::Windows7 ? "Windows7" : model == Model::Windows81 ? "Windows81" : "Windows10";
 }
 
-// The system's status font (the tooltips') at `dpi`, as the system itself
-// gives it where it can (Windows 10), else grown from the system's density.
-LONG StatusFontHeightAt(int dpi) {
-  NONCLIENTMETRICSW metrics = {};
-  metrics.cbSize = sizeof metrics;
-  using MetricsForDpi = BOOL(WINAPI*)(UINT, UINT, void*, UINT, UINT);
-  if (auto forDpi = User32Function<MetricsForDpi>("SystemParametersInfoForDpi")) {
-    forDpi(SPI_GETNONCLIENTMETRICS, sizeof metrics, &metrics, 0, dpi);
-    return metrics.lfStatusFont.lfHeight;
+// The face the system draws a font of `face` in: where it substitutes another
+// face for it (as Windows does "MS Shell Dlg"), that one.
+std::wstring SubstituteOf(const wchar_t* face) {
+  wchar_t substitute[LF_FACESIZE] = {};
+  DWORD size = sizeof substitute;
+  if (RegGetValueW(HKEY_LOCAL_MACHINE, L"Software\\Microsoft\\Windows NT\\CurrentVersion\\FontSubstitutes",
+                   face, RRF_RT_REG_SZ, nullptr, substitute, &size) == ERROR_SUCCESS) {
+    return substitute;
   }
-  SystemParametersInfoW(SPI_GETNONCLIENTMETRICS, sizeof metrics, &metrics, 0);
-  return MulDiv(metrics.lfStatusFont.lfHeight, dpi, SystemDensity());
+  return face;
 }
 
-// A client rectangle grown by the window's frame at `dpi` (Windows 10), or at
-// the system's density where the system cannot say.
-void AdjustForDensity(RECT* rect, int dpi) {
-  using AdjustForDpi = BOOL(WINAPI*)(RECT*, DWORD, BOOL, DWORD, UINT);
-  if (auto forDpi = User32Function<AdjustForDpi>("AdjustWindowRectExForDpi")) {
-    forDpi(rect, kWindowStyle, FALSE, 0, dpi);
-  } else {
-    AdjustWindowRectEx(rect, kWindowStyle, FALSE, 0);
+// The face a control's text is drawn in: its font realized on its own DC, by the
+// name the system gives it (GetTextFace) and by the family of the font file drawn
+// (a name the system asked for may be a substitute's, or a fallback's).
+std::wstring DrawnFace(HWND control, std::wstring* family) {
+  HDC dc = GetDC(control);
+  HGDIOBJ old = SelectObject(dc, reinterpret_cast<HGDIOBJ>(SendMessageW(control, WM_GETFONT, 0, 0)));
+  wchar_t face[LF_FACESIZE] = {};
+  GetTextFaceW(dc, LF_FACESIZE, face);
+  alignas(OUTLINETEXTMETRICW) char buffer[4096];
+  auto* metrics = reinterpret_cast<OUTLINETEXTMETRICW*>(buffer);
+  metrics->otmSize = sizeof buffer;
+  *family =
+      GetOutlineTextMetricsW(dc, sizeof buffer, metrics)
+          ? reinterpret_cast<const wchar_t*>(buffer + reinterpret_cast<uintptr_t>(metrics->otmpFamilyName))
+          : L"(no outline font)";
+  SelectObject(dc, old);
+  ReleaseDC(control, dc);
+  return face;
+}
+
+// The rectangles the calculator's window had while it was visible, from its
+// opening on: one, where it appears at the size and place it keeps.
+std::vector<RECT> shownRects;
+LRESULT CALLBACK NoteShownRect(int code, WPARAM wParam, LPARAM lParam) {
+  const CWPRETSTRUCT* sent = reinterpret_cast<const CWPRETSTRUCT*>(lParam);
+  wchar_t cls[64] = {};
+  if (code == HC_ACTION && sent->message == WM_WINDOWPOSCHANGED && !GetParent(sent->hwnd) &&
+      GetClassNameW(sent->hwnd, cls, 64) && lstrcmpW(cls, L"KalkulatorTreninguWindow") == 0 &&
+      IsWindowVisible(sent->hwnd)) {
+    RECT r;
+    GetWindowRect(sent->hwnd, &r);
+    if (shownRects.empty() || !EqualRect(&shownRects.back(), &r)) shownRects.push_back(r);
   }
+  return CallNextHookEx(nullptr, code, wParam, lParam);
 }
 
-class WindowDensityTest : public ::testing::Test {
+class WindowDensityTest : public ::testing::TestWithParam<Model> {
  protected:
   void SetUp() override {
     StartToolkit();
+    if (GetParam() == Model::Windows10) {
+      // Wine has them all, as Windows 10 does: the toolkit must have found them.
+      ASSERT_TRUE(Newer.dpiForWindow && Newer.dpiForSystem && Newer.adjustForDpi && Newer.metricsForDpi);
+    } else {
+      Newer = {};  // 7, 8 and 8.1 have none of them
+    }
     LabelFont = LoadToolkitFont(1, L"Arial", 10);
+    shownRects.clear();
+    HHOOK hook = SetWindowsHookExW(WH_CALLWNDPROCRET, NoteShownRect, nullptr, GetCurrentThreadId());
     int opened = OpenCalculatorWindow();
     DWORD error = GetLastError();
+    UnhookWindowsHookEx(hook);
     ASSERT_EQ(opened, 0) << "GetLastError() " << error;
     window = Toolkit.windows[CalculatorWindow];
     ASSERT_NE(window, nullptr);
@@ -161,36 +198,52 @@ class WindowDensityTest : public ::testing::Test {
     }
   }
 
-  // The fonts at `dpi`: the labels' Arial at 10 points, the fields' at the
-  // default GUI font's size for that density.
+  // The fonts at `dpi`: the labels' Arial at 10 points, the fields' the default
+  // GUI font at the same points (to the pixel) made for that density; and the
+  // face each is drawn in, as the system realizes it.
   void ExpectFontsAt(int dpi) {
     LOGFONTW gui = {};
     GetObjectW(GetStockObject(DEFAULT_GUI_FONT), sizeof gui, &gui);
     for (const ExpectedControl& want : kExpected) {
-      LOGFONTW font = FontOf(GetDlgItem(window, want.id));
+      HWND control = GetDlgItem(window, want.id);
+      LOGFONTW font = FontOf(control);
       if (want.labelFont) {
         EXPECT_EQ(font.lfHeight, -MulDiv(10, dpi, 72)) << "control " << want.id;
         EXPECT_STREQ(font.lfFaceName, L"Arial") << "control " << want.id;
+        std::wstring family, face = DrawnFace(control, &family);
+        EXPECT_EQ(family, L"Arial") << "control " << want.id << " is drawn in another face";
       } else {
-        EXPECT_EQ(font.lfHeight, MulDiv(gui.lfHeight, dpi, SystemDensity())) << "control " << want.id;
+        // The system's own GUI font at its density, and the same points elsewhere.
+        EXPECT_NEAR(abs(font.lfHeight) * 96.0 / dpi, abs(gui.lfHeight) * 96.0 / AskedDensity(), 96.0 / dpi)
+            << "control " << want.id << ": " << font.lfHeight << " px at " << dpi << ", the GUI font "
+            << gui.lfHeight << " px at " << AskedDensity();
         EXPECT_STREQ(font.lfFaceName, gui.lfFaceName) << "control " << want.id;
+        std::wstring family, face = DrawnFace(control, &family);
+        EXPECT_EQ(face, gui.lfFaceName) << "control " << want.id;
+        EXPECT_EQ(family, SubstituteOf(gui.lfFaceName))
+            << "control " << want.id << " is not drawn in the face the system gives " << NameOfFace(gui);
       }
     }
+  }
+  static std::string NameOfFace(const LOGFONTW& font) {
+    std::string name;
+    for (const wchar_t* c = font.lfFaceName; *c; ++c) name += static_cast<char>(*c);
+    return name;
   }
 
   HWND window = nullptr;
 };
 
-TEST_F(WindowDensityTest, TheSessionHasTheAskedDensity) {
+TEST_P(WindowDensityTest, TheSessionHasTheAskedDensity) {
   HDC screen = GetDC(nullptr);
   EXPECT_EQ(GetDeviceCaps(screen, LOGPIXELSY), AskedDensity());
   ReleaseDC(nullptr, screen);
   EXPECT_EQ(FormDensity(), AskedDensity());
 }
 
-TEST_F(WindowDensityTest, EveryControlGrowsByOneScale) {
+TEST_P(WindowDensityTest, EveryControlGrowsByOneScale) {
   int dpi = AskedDensity(), scale = FormScale();
-  printf("at %d dots per inch the form's scale is %d / 1000\n", dpi, scale);
+  printf("%s at %d dots per inch: the form's scale is %d / 1000\n", NameOf(GetParam()).c_str(), dpi, scale);
   ExpectScaleFor(dpi, scale);
   ExpectLayoutAtScale(scale);
   RECT client;
@@ -204,15 +257,30 @@ TEST_F(WindowDensityTest, EveryControlGrowsByOneScale) {
   EXPECT_EQ(placed.top, (GetSystemMetrics(SM_CYSCREEN) - (placed.bottom - placed.top)) / 2);
 }
 
-TEST_F(WindowDensityTest, EveryTextFitsItsControlInItsOwnFont) {
+// From the moment it is visible until the program waits for the player, the
+// window neither grows nor moves: it appears at the size and place it keeps.
+TEST_P(WindowDensityTest, ShownOnceAtTheSizeAndPlaceItKeeps) {
+  RECT kept;
+  GetWindowRect(window, &kept);
+  ASSERT_FALSE(shownRects.empty()) << "the window was never shown";
+  for (const RECT& r : shownRects) {
+    EXPECT_TRUE(EqualRect(&r, &kept))
+        << "visible at " << Describe(r) << " before it settled at " << Describe(kept);
+  }
+}
+
+TEST_P(WindowDensityTest, EveryTextFitsItsControlInItsOwnFont) {
   ExpectFontsAt(AskedDensity());
   ExpectEveryTextFits();
 }
 
-// Moved to a screen of another density and back: the rectangle Windows
-// suggests, the controls, their fonts and the tooltip's follow; what was typed,
-// the results and the focus stay; nothing is left behind.
-TEST_F(WindowDensityTest, MovedToAScreenOfAnotherDensityAndBack) {
+// Moved to a screen of another density and back, as the system sends it: the
+// place Windows suggests, the form whole at its new scale, the controls, their
+// fonts and the tooltip's following; what was typed, the results and the focus
+// staying; nothing left behind. Windows 7 moves no window between densities.
+TEST_P(WindowDensityTest, MovedToAScreenOfAnotherDensityAndBack) {
+  if (GetParam() == Model::Windows7) GTEST_SKIP() << "Windows 7 is system-aware: it sends no WM_DPICHANGED";
+  bool asksSize = GetParam() == Model::Windows10;
   int home = AskedDensity();
   HWND field = GetDlgItem(window, FirstAttributeField + 2);
   SetWindowTextW(field, L"300 \u0105");
@@ -222,43 +290,75 @@ TEST_F(WindowDensityTest, MovedToAScreenOfAnotherDensityAndBack) {
   ASSERT_EQ(GetFocus(), field);
   HWND tooltip = Toolkit.tooltip;
   ASSERT_NE(tooltip, nullptr);
+  LOGFONTW homeTipFont = {};
+  GetObjectW(reinterpret_cast<HGDIOBJ>(SendMessageW(tooltip, WM_GETFONT, 0, 0)), sizeof homeTipFont,
+             &homeTipFont);
   RECT homeRect;
   GetWindowRect(window, &homeRect);
   DWORD gdiBefore = GetGuiResources(GetCurrentProcess(), GR_GDIOBJECTS);
 
   for (int away : {home == 144 ? 192 : 144, home == 120 ? 96 : 120}) {
     SCOPED_TRACE("to " + std::to_string(away) + " dots per inch and back");
-    // As Windows 10 does: it proposes the window's size grown by the ratio of the
-    // densities, asks the window what it wants (WM_GETDPISCALEDSIZE), and suggests that.
+    // The system proposes the window's size grown by the ratio of the densities.
+    // Windows 10 asks the window what it wants (WM_GETDPISCALEDSIZE) and
+    // suggests that; 8.1 suggests the grown size as it is.
     SIZE size = {MulDiv(homeRect.right - homeRect.left, away, home),
                  MulDiv(homeRect.bottom - homeRect.top, away, home)};
-    EXPECT_TRUE(SendMessageW(window, 0x02E4, away, reinterpret_cast<LPARAM>(&size)));
+    if (asksSize) {
+      EXPECT_TRUE(SendMessageW(window, 0x02E4, away, reinterpret_cast<LPARAM>(&size)));
+    }
     RECT suggested = {40, 30, 40 + size.cx, 30 + size.cy};
     SendMessageW(window, WM_DPICHANGED, MAKEWPARAM(away, away), reinterpret_cast<LPARAM>(&suggested));
-    RECT r;
+    RECT r, client;
     GetWindowRect(window, &r);
-    EXPECT_TRUE(EqualRect(&r, &suggested)) << "the window at " << Describe(r);
+    GetClientRect(window, &client);
+    EXPECT_EQ(r.left, suggested.left);
+    EXPECT_EQ(r.top, suggested.top);
     EXPECT_EQ(FormDensity(), away);
     ExpectScaleFor(away, FormScale());
     ExpectLayoutAtScale(FormScale());
-    // It asked for the form at its new scale inside a frame of the new density
-    // (Wine keeps the frame at the system's: so the client area is not checked).
-    RECT wanted = {0, 0, Scaled(330, FormScale()), Scaled(440, FormScale())};
-    AdjustForDensity(&wanted, away);
-    EXPECT_EQ(size.cx, wanted.right - wanted.left) << "the width asked for";
-    EXPECT_EQ(size.cy, wanted.bottom - wanted.top) << "the height asked for";
+    if (asksSize) {
+      // Taken whole: the form at its new scale in the frame Windows gives that density
+      // (Wine keeps the frame at the system's, so the client area is not checked).
+      EXPECT_TRUE(EqualRect(&r, &suggested)) << "the window at " << Describe(r);
+      RECT frame = {0, 0, 0, 0};
+      Newer.adjustForDpi(&frame, kWindowStyle, FALSE, 0, away);
+      EXPECT_EQ(size.cx, Scaled(330, FormScale()) + frame.right - frame.left) << "the width asked for";
+      EXPECT_EQ(size.cy, Scaled(440, FormScale()) + frame.bottom - frame.top) << "the height asked for";
+    } else {
+      // Nothing was asked: the client area is the whole form at its new scale.
+      EXPECT_EQ(client.right, Scaled(330, FormScale())) << "the window at " << Describe(r);
+      EXPECT_EQ(client.bottom, Scaled(440, FormScale())) << "the window at " << Describe(r);
+    }
     ExpectFontsAt(away);
     ExpectEveryTextFits();
+    // The tooltip wears the system's status font at the new density: exactly as
+    // Windows 10 gives it, and the home font's points to the pixel where the toolkit grows it.
     LOGFONTW tipFont = {};
     GetObjectW(reinterpret_cast<HGDIOBJ>(SendMessageW(tooltip, WM_GETFONT, 0, 0)), sizeof tipFont, &tipFont);
-    EXPECT_EQ(tipFont.lfHeight, StatusFontHeightAt(away)) << "the tooltip";
+    if (asksSize) {
+      NONCLIENTMETRICSW metrics = {};
+      metrics.cbSize = sizeof metrics;
+      ASSERT_TRUE(Newer.metricsForDpi(SPI_GETNONCLIENTMETRICS, sizeof metrics, &metrics, 0, away));
+      EXPECT_EQ(tipFont.lfHeight, metrics.lfStatusFont.lfHeight) << "the tooltip";
+    } else {
+      EXPECT_NEAR(abs(tipFont.lfHeight) * 96.0 / away, abs(homeTipFont.lfHeight) * 96.0 / home, 96.0 / away)
+          << "the tooltip: " << tipFont.lfHeight << " px at " << away << ", " << homeTipFont.lfHeight
+          << " at home";
+    }
     EXPECT_EQ(SendMessageW(tooltip, TTM_GETMAXTIPWIDTH, 0, 0), Scaled(400, FormScale()));
     EXPECT_EQ(TextOf(field), L"300 \u0105");
     EXPECT_EQ(GetControlText(TotalCostField), "2358");
     EXPECT_EQ(GetControlText(SumBonusField), "90 / 15");
     EXPECT_EQ(GetFocus(), field);
 
-    RECT back = homeRect;
+    // Back home, as the system suggests it: the size asked for (10) or the size grown back (8.1).
+    GetWindowRect(window, &r);
+    SIZE backSize = {MulDiv(r.right - r.left, home, away), MulDiv(r.bottom - r.top, home, away)};
+    if (asksSize) {
+      EXPECT_TRUE(SendMessageW(window, 0x02E4, home, reinterpret_cast<LPARAM>(&backSize)));
+    }
+    RECT back = {homeRect.left, homeRect.top, homeRect.left + backSize.cx, homeRect.top + backSize.cy};
     SendMessageW(window, WM_DPICHANGED, MAKEWPARAM(home, home), reinterpret_cast<LPARAM>(&back));
     GetWindowRect(window, &r);
     EXPECT_TRUE(EqualRect(&r, &homeRect)) << "the window back at " << Describe(r);
@@ -277,5 +377,9 @@ TEST_F(WindowDensityTest, MovedToAScreenOfAnotherDensityAndBack) {
   }
   EXPECT_LE(GetGuiResources(GetCurrentProcess(), GR_GDIOBJECTS), gdiBefore + 1) << "GDI objects left behind";
 }
+
+INSTANTIATE_TEST_SUITE_P(EachWindows, WindowDensityTest,
+                         ::testing::Values(Model::Windows7, Model::Windows81, Model::Windows10),
+                         [](const ::testing::TestParamInfo<Model>& model) { return NameOf(model.param); });
 
 }  // namespace

@@ -536,10 +536,7 @@ class SiteTest(unittest.TestCase):
         self.assertEqual(self.results(), ["", ""], "sharing calculated")
         # Odd texts go into the link and come back from it exactly.
         odd = SHEETS[2]
-        self.js("""const hex = arguments[0];
-                   const unhex = h => String.fromCharCode(...(h.match(/..../g) || []).map(u => parseInt(u.slice(2) + u.slice(0, 2), 16)));
-                   ['level', 'a0', 'a1', 'a2', 'a3', 'a4', 'a5', 'a6', 'a7', 'a8'].forEach((id, i) => {
-                     document.getElementById(id).value = unhex(hex[i]); });""", [hex16(t) for t in odd])
+        self.set_fields(odd)
         share.click()
         self.wait_for(lambda: self.browser.execute_async_script(
             "navigator.clipboard.readText().then(arguments[0])") == self.host.url + sheet_fragment(odd), "the odd link")
