@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # A failing install step must end scripts/setup.sh with a line that names the
-# step and shows the tool's own error, not silently, for each purpose's list; and
-# the run command's set-up never touches npm. Each case runs a copy of the script
-# in a folder of its own, so nothing of the checkout is installed or changed.
+# step and shows the tool's own error, not silently, for each purpose's list; the
+# run command's set-up never touches npm; and the check of the npm packages
+# against their lock names what differs. Each case runs a copy of the script in a
+# folder of its own, so nothing of the checkout is installed or changed.
 #   tests/setup/setup_failure_test.sh
 set -euo pipefail
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)
@@ -101,5 +102,34 @@ if [[ $status -ne 0 || $output == *"was called"* || -e $tree/tests/web/node_modu
 else
   echo "ok   run's set-up without node or npm"
 fi
+
+# 4. What is installed is held against the lock: a tree holding every locked package at
+# its version (an optional one left out) passes; one package at another version, or a
+# required one missing, is named, so set-up installs the lock again.
+tree=$(make_tree lock)
+python3 - "$tree/tests/web" <<'PY'
+import json, os, sys
+folder = sys.argv[1]
+lock = json.load(open(os.path.join(folder, "package-lock.json")))
+for where, entry in lock["packages"].items():
+    if where and not entry.get("optional"):
+        os.makedirs(os.path.join(folder, where), exist_ok=True)
+        json.dump({"version": entry["version"]}, open(os.path.join(folder, where, "package.json"), "w"))
+PY
+check_lock() {
+  local name=$1 want=$2 output status=0
+  output=$(node "$tree/scripts/setup/lock-installed.js" "$tree/tests/web" 2>&1) || status=$?
+  if [[ $want == same && $status -eq 0 ]] || [[ $want != same && $status -ne 0 && $output == *"$want"* ]]; then
+    echo "ok   lock check: $name"
+  else
+    echo "FAIL lock check: $name (exit $status): $output"
+    failures=$((failures + 1))
+  fi
+}
+check_lock "as locked" same
+printf '{"version": "0.0.1"}' >"$tree/tests/web/node_modules/axe-core/package.json"
+check_lock "a package at another version" "node_modules/axe-core: 0.0.1, the lock says"
+rm -r "$tree/tests/web/node_modules/axe-core"
+check_lock "a package missing" "node_modules/axe-core: not installed"
 
 [[ $failures -eq 0 ]]
