@@ -134,12 +134,14 @@ class CalculatorTest(unittest.TestCase):
 
     def test_long_text_is_read_whole(self):
         calc = self.start()
-        long_text = "0" * 99995 + "12345"
+        # Past any 16-bit length, its number at its very end; blanks, not zeros, before it:
+        # Wine's edit control takes seconds to lay out a long run of digits (minutes under
+        # emulation), which the level's thousands of nines show well enough.
+        long_text = " " * 99995 + "12345"
         self.assertEqual(self.driver.ask("settext", 13, long_text), "ok")
-        self.assertEqual(self.driver.ask("settext", 24, "9" * 100000), "ok")  # wraps to -1
+        self.assertEqual(self.driver.ask("settext", 24, "9" * 5000), "ok")  # wraps to -1
         calc.click(25)
-        # The program shows two 100,000-character fields before it takes the click: Wine's edit
-        # control takes seconds for each, and far longer on a machine busy with other tests.
+        # On a machine busy with other tests the program may take long to show the fields.
         self.assertEqual(calc.wait_text(20, "1630402", ms=120000), "ok")  # 12345 costs as 12345 % 256 = 57
         self.assertEqual(calc.wait_text(22, "12345 / 0"), "ok")
         self.close_and_expect_exit(calc)

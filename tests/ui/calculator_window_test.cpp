@@ -205,14 +205,16 @@ TEST_F(CalculatorWindowTest, WithoutLabelFontTheFieldsKeepTheirs) {
 TEST_F(CalculatorWindowTest, FieldTextsAreReadWholeAndNeverBestFit) {
   Open(true);
   HWND field = GetDlgItem(window, LevelField);
-  std::wstring longText(99998, L'7');
+  // Long texts of letters, not digits: Wine's edit control takes seconds to lay out a
+  // long run of digits (minutes under emulation), and reading is the same for both.
+  std::wstring longText(99998, L'k');
   longText = L"\u0142" + longText + L"x";
   SetWindowTextW(field, longText.c_str());
   std::string read = GetControlText(LevelField);
   ASSERT_EQ(read.size(), 100000u);
   EXPECT_EQ(read.front(), '\xB3');
   EXPECT_EQ(read.back(), 'x');
-  EXPECT_EQ(read.substr(1, 99998), std::string(99998, '7'));
+  EXPECT_EQ(read.substr(1, 99998), std::string(99998, 'k'));
 
   // clang-format off
   struct {
@@ -231,7 +233,7 @@ TEST_F(CalculatorWindowTest, FieldTextsAreReadWholeAndNeverBestFit) {
 
   SetControlText(SumBonusField, "12 / -3");
   EXPECT_EQ(TextOf(GetDlgItem(window, SumBonusField)), L"12 / -3");
-  SetControlText(TotalCostField, std::string(50000, '9'));
+  SetControlText(TotalCostField, std::string(50000, 'k'));
   EXPECT_EQ(TextOf(GetDlgItem(window, TotalCostField)).size(), 50000u);
 }
 
@@ -314,7 +316,9 @@ TEST_F(TooltipTest, OneOwnedPopupForTheNineAttributeFields) {
 }
 
 TEST_F(TooltipTest, TextForEachKindOfFieldText) {
-  std::wstring longText = std::wstring(99995, L'0') + L"12345";
+  // Its value is in its last five characters, after blanks (not zeros: Wine's edit
+  // control takes seconds to lay out a long run of digits, minutes under emulation).
+  std::wstring longText = std::wstring(99995, L' ') + L"12345";
   struct {
     int field;
     std::wstring text, tip;
@@ -349,7 +353,7 @@ TEST_F(TooltipTest, TextForEachKindOfFieldText) {
        L"Charyzma: \u201e356\u201d liczy si\u0119 jako 100 (reszta z dzielenia przez 256)\n"
        L"Poza zakresem 1\u201399: koszt 0 pkt rozwoju"},
       {18, longText,
-       L"Wiedza: \u201e000000000000000000000000\u2026\u201d liczy si\u0119 jako 57 "
+       L"Wiedza: \u201e                        \u2026\u201d liczy si\u0119 jako 57 "
        L"(reszta z dzielenia przez 256)\n"
        L"Koszt treningu: 1630402 pkt rozwoju\nNast\u0119pny punkt (58): 326086 pkt rozwoju"},
       {10, L"\uff11\uff12",  // fullwidth digits are no digits
