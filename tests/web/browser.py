@@ -57,6 +57,7 @@ def only_in(*engines, why):
             if engine not in engines:
                 self.skipTest(f"{' and '.join(e.capitalize() for e in engines)} only: {why}")
             return test(self, *args)
+        run.engines = engines  # a set-up can see that the test is skipped here before starting anything
         return run
     return mark
 

@@ -79,19 +79,49 @@ def contrast(a, b):
     return (high + 0.05) / (low + 0.05)
 
 
+def own_browser(test):
+    """Marks a test that changes its browser for good (a script before every page, an
+    emulated screen or scheme): it gets a browser of its own, the others share one."""
+    test.own_browser = True
+    return test
+
+
 class SiteTest(unittest.TestCase):
+    @classmethod
+    def setUpClass(cls):
+        # Shared by the tests that leave it as they found it. Each test's host listens on a
+        # port of its own, a new origin: no test sees another's storage, worker or files.
+        cls.shared_browser, cls.shared_profile = start_browser()
+
+    @classmethod
+    def tearDownClass(cls):
+        cls.shared_browser.quit()
+        cls.shared_profile.cleanup()
+
     def setUp(self):
+        test = getattr(self, self._testMethodName)
+        if browser.engine not in getattr(test, "engines", browser.ENGINES):
+            return  # skipped here: nothing to start
         work = tempfile.TemporaryDirectory()
         self.addCleanup(work.cleanup)
         self.folder = os.path.join(work.name, "site")
         shutil.copytree(SITE, self.folder)
         self.host = SiteHost(self.folder).start()
         self.addCleanup(self.host.stop)
-        self.browser, profile = start_browser()
-        self.addCleanup(profile.cleanup)
-        self.addCleanup(self.browser.quit)
+        if getattr(test, "own_browser", False):
+            self.browser, profile = start_browser()
+            self.addCleanup(profile.cleanup)
+            self.addCleanup(self.browser.quit)
+        else:
+            self.browser = self.shared_browser
         if browser.engine != "webkit":  # the console is read through DevTools, or BiDi
             browser.console_problems(self.browser)
+
+    def tearDown(self):
+        # The shared browser leaves the site while its host still serves it: what the page
+        # or its worker still asks for then is answered, and says nothing to the next test.
+        if getattr(self, "browser", None) is self.shared_browser:
+            self.browser.get("about:blank")
 
     def js(self, script, *args):
         return self.browser.execute_script(script, *args)
@@ -434,6 +464,7 @@ class SiteTest(unittest.TestCase):
         self.assert_console_clean()
 
     @only_in("chromium", "firefox", why="the module is held back by a script put before the page's through DevTools or BiDi")
+    @own_browser
     def test_a_sheet_shown_before_the_module_is_ready_gets_no_other_sheets_results(self):
         # The module held until the test lets it go, as on a slow phone.
         browser.preload(self.browser, """
@@ -552,6 +583,7 @@ class SiteTest(unittest.TestCase):
         self.assert_console_clean()
 
     @only_in("chromium", "firefox", why="the stand-in share sheet is put before the page's script through DevTools or BiDi")
+    @own_browser
     def test_udostepnij_opens_the_share_sheet_where_there_is_one(self):
         browser.preload(self.browser, """
             navigator.share = data => { window.sharedWith = data; return Promise.resolve(); };""")
@@ -582,6 +614,7 @@ class SiteTest(unittest.TestCase):
         self.assertTrue('<main data-release="2">' in stored_page(), "the new worker stored the old release's page")
 
     @only_in("chromium", "firefox", why="the refusing script runs before the page's through DevTools or BiDi")
+    @own_browser
     def test_storage_and_worker_refused_the_page_works_as_before(self):
         browser.preload(self.browser, """
             Object.defineProperty(window, 'localStorage', { get() { throw new DOMException('refused', 'SecurityError'); } });
@@ -600,6 +633,7 @@ class SiteTest(unittest.TestCase):
         browser.emulate(self.browser, scheme, phone, width, height)
 
     @only_in("chromium", "firefox", why="the colour scheme and a phone are emulated (DevTools; Firefox's preferences)")
+    @own_browser
     def test_axe_finds_nothing_in_either_scheme_at_a_desk_or_on_a_phone(self):
         with open(AXE, encoding="utf-8") as f:
             axe = f.read()
@@ -631,6 +665,7 @@ class SiteTest(unittest.TestCase):
                                  [1, ["Kalkulator treningu"]], where)
 
     @only_in("chromium", "firefox", why="the colour scheme is emulated (DevTools; Firefox's preferences)")
+    @own_browser
     def test_oblicz_looks_like_a_button_and_the_results_unlike_fields_in_both_schemes(self):
         for scheme in ("light", "dark"):
             self.emulate(scheme, False)
