@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Builds and runs every test, after installing what they need (scripts/setup.sh test):
 # the layout check; natively under ASan and UBSan, the core and the lifecycle, the
-# set-up's failure messages, and the web page (the core in WebAssembly under node,
-# the page and the site in Chromium, WebKit and Firefox); the fuzzers; the shipped
+# set-up's failure messages, the Wine runner's verdict on a killed test program, and
+# the web page (the core in WebAssembly under node, the page and the site in
+# Chromium, WebKit and Firefox); the fuzzers; the shipped
 # i686 build's static checks (hardening, reproducible release); then the whole
 # program for Windows under Wine in virtual displays (window, tooltip, density,
 # version resource, end to end, soak, the desktop wait). Where this machine runs no
