@@ -2,8 +2,9 @@
 // window can be made, 1 if not. A Wine process that asks for the desktop while
 // explorer is still setting it up (which on a busy or emulated machine can take
 // longer than Wine waits) gets no display driver, and no window it makes can
-// ever open. scripts/wine/session runs this, in a new process each time, until
-// it answers 0 and only then starts the tests.
+// ever open. scripts/wine/session runs this with --hold, in a new process each
+// time one could make no window, until one says it is ready, and only then
+// starts the tests.
 //
 // With --hold it keeps its window and the desktop with it, until the session
 // ends it: Wine closes a desktop a second after the last program but explorer
