@@ -72,8 +72,7 @@ int OpenCalculatorWindow() {
   if (!OpenToolkitWindow(CalculatorWindow, 330, 440, L"Kalkulator treningu", WS_CAPTION | WS_SYSMENU)) {
     return 1;
   }
-  // The form appears in one paint, not control by control (and is quicker to build).
-  SuspendWindowDrawing(CalculatorWindow);
+  // Made hidden: the controls are made into it unseen, and it appears once, complete.
   for (const FormControl& control : kForm) CreateFormControl(control);
   // The attribute labels are made as a block before their fields; screen readers
   // name a field after the label right before it, so each goes next to its own.
@@ -81,6 +80,6 @@ int OpenCalculatorWindow() {
     PlaceControlBefore(FirstAttributeLabel + i, FirstAttributeField + i);
     SetControlTooltip(FirstAttributeField + i, AttributeTooltip);
   }
-  ResumeWindowDrawing(CalculatorWindow);
+  ShowToolkitWindow(CalculatorWindow);
   return 0;
 }

@@ -21,7 +21,8 @@ constexpr int CalculateButton = 25;
 // window opens and deleted at shutdown. Null when it could not be made.
 extern ToolkitFont LabelFont;
 
-// Opens CalculatorWindow, shown and centred, and creates its 26 controls.
+// Opens CalculatorWindow, creates its 26 controls and shows it, centred and
+// fitted to the density of its screen.
 // Returns 0 on success, non-zero when the window cannot be made (then no
 // control exists). A control that cannot be made is left out silently.
 int OpenCalculatorWindow();

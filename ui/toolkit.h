@@ -38,25 +38,25 @@ void StopToolkit();
 // toolkit deletes it, and those, at StopToolkit.
 ToolkitFont LoadToolkitFont(int number, const wchar_t* faceName, int points);
 
-// The outer rectangle of a window centred on a screen: an outer size larger
-// than the screen is cut to it, and the half pixel of an odd difference dropped.
-struct WindowPlacement {
-  int x, y, width, height;
-};
-WindowPlacement CentreOnScreen(int outerWidth, int outerHeight, int screenWidth, int screenHeight);
-
-// Creates window `number` with the given client size (in form units: the pixels
-// at 96 dots per inch), title and Win32 style, centred on the primary screen,
-// with the Tab / Shift+Tab keyboard table. Controls created afterwards go into
-// it. It shows at ResumeWindowDrawing, once its controls exist, at the size and
-// place it keeps. Returns null on failure.
+// Creates window `number`, hidden, with the given client size (in form units:
+// the pixels at 96 dots per inch), title and Win32 style, centred on the primary
+// screen, with the Tab / Shift+Tab keyboard table. Controls created afterwards
+// go into it. The toolkit has one window: null when one is open already, or on
+// failure.
 ToolkitWindow OpenToolkitWindow(int number, int clientWidth, int clientHeight, const wchar_t* title,
                                 uint32_t style);
 
-// Holds back the drawing of window `number` while its controls are made, so that
-// the form appears in one paint instead of control by control; resuming fits the
-// form to the density of its screen and shows the window (the first time) or
-// redraws it, with all its controls, once. A number without a window is ignored.
+// Fits the form of window `number` to the density of its screen (the scale, the
+// fonts, every control, the size whose client area holds the form), centres it
+// and shows it: it appears once, complete, at the size and place it keeps. A
+// window already shown, or a number without a window, is left as it is.
+void ShowToolkitWindow(int number);
+
+// Holds back the drawing of shown window `number` while many of its controls
+// change, and lets it draw again, all at once. The window stays where and as
+// it is (maximized, minimized, placed by the user). A window not shown, one
+// already held (for suspending) or not held (for resuming), or a number without
+// a window is left as it is.
 void SuspendWindowDrawing(int number);
 void ResumeWindowDrawing(int number);
 
@@ -102,13 +102,6 @@ int32_t WaitForEvent(int milliseconds);
 int32_t EventWindowNumber();
 // Control number of the last ControlEvent.
 int32_t EventControlNumber();
-
-// The density of the controls' window, in dots per inch, and the form's scale
-// there in thousandths: positions and sizes given in form units (the pixels at
-// 96 dots per inch) are placed at units × scale / 1000, each edge rounded to
-// the nearest pixel. The scale is exactly 1000 at 96.
-int FormDensity();
-int FormScale();
 
 // A modal message box with one OK button, no icon and no owner.
 void ShowMessageBox(const wchar_t* title, const wchar_t* text);

@@ -1,39 +1,69 @@
-// Controls: one place creates them all; texts cross here between UTF-16 and Windows-1250.
+// Controls: one place creates them all; texts cross here between UTF-16 and
+// Windows-1250; the child order screen readers name fields by.
+#include "toolkit_controls.h"
+
 #include "core/windows1250.h"
-#include "toolkit_state.h"
+#include "toolkit.h"
+#include "toolkit_fonts.h"
+
+namespace {
 
 struct ControlKind {
   const wchar_t* className;
   DWORD style, exStyle;
 };
 
-static constexpr DWORD kCommon = WS_CHILD | WS_VISIBLE | WS_GROUP;
-static constexpr ControlKind kFrame = {L"Button", kCommon | BS_GROUPBOX, 0};
-static constexpr ControlKind kLabel = {L"Static", kCommon | SS_LEFT, 0};
-static constexpr ControlKind kField = {L"Edit", kCommon | WS_TABSTOP | ES_LEFT | ES_AUTOHSCROLL,
-                                       WS_EX_CLIENTEDGE};
-static constexpr ControlKind kButton = {L"Button", kCommon | WS_TABSTOP | BS_PUSHBUTTON, 0};
+constexpr DWORD kCommon = WS_CHILD | WS_VISIBLE | WS_GROUP;
+constexpr ControlKind kFrame = {L"Button", kCommon | BS_GROUPBOX, 0};
+constexpr ControlKind kLabel = {L"Static", kCommon | SS_LEFT, 0};
+constexpr ControlKind kField = {L"Edit", kCommon | WS_TABSTOP | ES_LEFT | ES_AUTOHSCROLL, WS_EX_CLIENTEDGE};
+constexpr ControlKind kButton = {L"Button", kCommon | WS_TABSTOP | BS_PUSHBUTTON, 0};
 
-// Positions and sizes are form units (the pixels at 96 dots per inch), placed
-// at the form's scale; the toolkit keeps them to place the control again at
-// another density.
-static ToolkitControl CreateControl(const ControlKind& kind, int id, int x, int y, int width, int height,
-                                    const wchar_t* text) {
-  if (id < 0 || id >= MaxControls || !Toolkit.controlParent) return nullptr;
-  int left = ScaledLength(x), top = ScaledLength(y);
-  HWND control =
-      CreateWindowExW(kind.exStyle, kind.className, text ? text : L"", kind.style, left, top,
-                      ScaledLength(x + width) - left, ScaledLength(y + height) - top, Toolkit.controlParent,
-                      reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)), GetModuleHandleW(nullptr), nullptr);
-  if (!control) return nullptr;
-  SendMessageW(control, WM_SETFONT, reinterpret_cast<WPARAM>(FontForDensity(FieldFontNumber)), TRUE);
-  Toolkit.controls[id] = control;
-  Toolkit.formRects[id] = {x, y, x + width, y + height};
-  Toolkit.controlFonts[id] = FieldFontNumber;
-  // A field's text is the player's; every other control's is the form's own and must fit it.
-  Toolkit.fixedText[id] = &kind != &kField;
-  return control;
+struct Control {
+  HWND window;
+  RECT place;      // in form units
+  bool fixedText;  // a label, frame or button: its text must fit it
+};
+
+struct ControlTable {
+  HWND parent;  // where new controls go
+  int scale;    // the controls stand at form units × scale / 1000; 0 until placed
+  Control controls[MaxControls];
+} Controls;
+
+// A place in form units, in pixels at the controls' scale: every edge rounded.
+RECT PixelsOf(const RECT& place) {
+  return {ScaledLength(place.left), ScaledLength(place.top), ScaledLength(place.right),
+          ScaledLength(place.bottom)};
 }
+
+void Place(const Control& control) {
+  RECT r = PixelsOf(control.place);
+  SetWindowPos(control.window, nullptr, r.left, r.top, r.right - r.left, r.bottom - r.top,
+               SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
+// Positions and sizes are form units, placed at the controls' scale; they are
+// kept to place the control again at another.
+ToolkitControl CreateControl(const ControlKind& kind, int id, int x, int y, int width, int height,
+                             const wchar_t* text) {
+  if (id < 0 || id >= MaxControls || !Controls.parent) return nullptr;
+  RECT place = {x, y, x + width, y + height}, r = PixelsOf(place);
+  HWND window =
+      CreateWindowExW(kind.exStyle, kind.className, text ? text : L"", kind.style, r.left, r.top,
+                      r.right - r.left, r.bottom - r.top, Controls.parent,
+                      reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)), GetModuleHandleW(nullptr), nullptr);
+  if (!window) return nullptr;
+  // A field's text is the player's; every other control's is the form's own and must fit it.
+  Controls.controls[id] = {window, place, &kind != &kField};
+  WearFieldFont(id, window);
+  return window;
+}
+
+}  // namespace
+
+void MakeControlsIn(HWND window) { Controls.parent = window; }
+HWND ControlParent() { return Controls.parent; }
 
 ToolkitControl CreateFrameControl(int id, int x, int y, int width, int height, const wchar_t* text) {
   return CreateControl(kFrame, id, x, y, width, height, text);
@@ -48,20 +78,32 @@ ToolkitControl CreateButtonControl(int id, int x, int y, int width, int height, 
   return CreateControl(kButton, id, x, y, width, height, text);
 }
 
-HWND ControlOf(int id) { return id >= 0 && id < MaxControls ? Toolkit.controls[id] : nullptr; }
+HWND ControlOf(int id) { return id >= 0 && id < MaxControls ? Controls.controls[id].window : nullptr; }
 
-void SetControlFont(int id, ToolkitFont font) {
-  HWND control = ControlOf(id);
-  if (!control) return;
-  // Worn by number, so that the control wears the same font made for another density.
-  int number = NoFontNumber;
-  for (int n = 0; n < MaxFonts; ++n) {
-    if (font && Toolkit.fonts[n] == font) number = n;
-  }
-  Toolkit.controlFonts[id] = number;
-  HFONT worn = number == NoFontNumber ? static_cast<HFONT>(font) : FontForDensity(number);
-  SendMessageW(control, WM_SETFONT, reinterpret_cast<WPARAM>(worn), TRUE);
+bool ShowsFixedText(int id) { return ControlOf(id) && Controls.controls[id].fixedText; }
+
+void PlaceControlBefore(int id, int nextId) {
+  HWND control = ControlOf(id), next = ControlOf(nextId);
+  if (!control || !next || control == next) return;
+  HWND previous = GetWindow(next, GW_HWNDPREV);
+  if (previous == control) return;
+  SetWindowPos(control, previous ? previous : HWND_TOP, 0, 0, 0, 0,
+               SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE | SWP_NOREDRAW);
 }
+
+int ScaledAt(int formUnits, int scale) { return (formUnits * scale + 500) / 1000; }
+int ScaledLength(int formUnits) { return ScaledAt(formUnits, Controls.scale ? Controls.scale : 1000); }
+
+void PlaceControlsAt(int scale) {
+  int before = Controls.scale ? Controls.scale : 1000;
+  Controls.scale = scale;
+  if (scale == before) return;
+  for (const Control& control : Controls.controls) {
+    if (control.window) Place(control);
+  }
+}
+
+void ForgetControls() { Controls = {}; }
 
 std::u16string WindowText(HWND window) {
   // The length is asked first so that a text of any length is read whole.

@@ -1,7 +1,16 @@
-// The window procedure, the held events and the bounded wait.
+// The window procedure, the held events, the bounded wait and the keyboard.
+#include "toolkit_events.h"
+
 #include <vector>
 
-#include "toolkit_state.h"
+#include "toolkit.h"
+#include "toolkit_density.h"
+#include "toolkit_hints.h"
+#include "toolkit_testing.h"
+
+struct ToolkitEvent {
+  int32_t kind, window, control;
+};
 
 // Events raised while messages are delivered, oldest first from nextHeld on.
 // Everything the window procedure raises lands here, including what a message
@@ -11,19 +20,33 @@ static std::vector<ToolkitEvent> heldEvents;
 static size_t nextHeld = 0;
 static ToolkitEvent lastEvent = {NoEvent, -1, -1};
 
-void ForgetHeldEvents() {
+// The one window the toolkit listens to.
+static struct {
+  HWND window;
+  int number;
+  HACCEL keyboardTable;
+} Listened;
+
+bool ListenTo(HWND window, int number) {
+  ACCEL keys[] = {
+      {FVIRTKEY | FNOINVERT, VK_TAB, NextControlCommand},               // Tab
+      {FVIRTKEY | FNOINVERT | FSHIFT, VK_TAB, PreviousControlCommand},  // Shift+Tab
+  };
+  Listened = {window, number, CreateAcceleratorTableW(keys, 2)};
+  return Listened.keyboardTable != nullptr;
+}
+
+void StopListening() {
+  if (Listened.keyboardTable) DestroyAcceleratorTable(Listened.keyboardTable);
+  Listened = {};
   heldEvents.clear();
   nextHeld = 0;
   lastEvent = {NoEvent, -1, -1};
 }
 
-int WindowNumberOf(HWND window) {
-  if (!window) return -1;
-  for (int n = 0; n < MaxWindows; ++n) {
-    if (Toolkit.windows[n] == window) return n;
-  }
-  return -1;
-}
+HACCEL ToolkitKeyboardTable() { return Listened.keyboardTable; }
+
+static int WindowNumberOf(HWND window) { return window && window == Listened.window ? Listened.number : -1; }
 
 static void Raise(int32_t kind, HWND window, int32_t control) {
   heldEvents.push_back({kind, WindowNumberOf(window), control});
@@ -84,23 +107,32 @@ static LRESULT OnClose(HWND window) {
   return 0;
 }
 
+static LRESULT OnTimer(HWND window, WPARAM wParam, LPARAM lParam) {
+  if (wParam != PointerWatchTimer) return DefWindowProcW(window, WM_TIMER, wParam, lParam);
+  WatchPointer();
+  return 0;
+}
+
+// Moved to a screen of another density: the form fitted to it, at the place Windows suggests.
+static LRESULT OnDensityChanged(HWND window, WPARAM wParam, LPARAM lParam) {
+  FitFormToDensity(window, HIWORD(wParam), reinterpret_cast<const RECT*>(lParam));
+  return 0;
+}
+
+static LRESULT OnNotify(HWND window, WPARAM wParam, LPARAM lParam) {
+  if (AnswerTooltip(*reinterpret_cast<const NMHDR*>(lParam))) return 0;
+  return DefWindowProcW(window, WM_NOTIFY, wParam, lParam);
+}
+
 LRESULT CALLBACK ToolkitWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
   switch (message) {
     case WM_COMMAND: return OnCommand(window, wParam, lParam);
     case WM_CLOSE: return OnClose(window);
-    case WM_TIMER:
-      if (wParam != PointerWatchTimer) return DefWindowProcW(window, message, wParam, lParam);
-      WatchPointer();
-      return 0;
-    case WM_DPICHANGED:
-      // Moved to a screen of another density: the form fitted to it, at the place Windows suggests.
-      FitFormToDensity(window, HIWORD(wParam), reinterpret_cast<const RECT*>(lParam));
-      return 0;
+    case WM_TIMER: return OnTimer(window, wParam, lParam);
+    case WM_DPICHANGED: return OnDensityChanged(window, wParam, lParam);
     case GetDpiScaledSizeMessage:
       return SizeForDensity(window, static_cast<int>(wParam), reinterpret_cast<SIZE*>(lParam));
-    case WM_NOTIFY:
-      if (AnswerTooltip(*reinterpret_cast<const NMHDR*>(lParam))) return 0;
-      return DefWindowProcW(window, message, wParam, lParam);
+    case WM_NOTIFY: return OnNotify(window, wParam, lParam);
     default: return DefWindowProcW(window, message, wParam, lParam);
   }
 }
@@ -118,9 +150,8 @@ static bool TakeHeldEvent() {
 static void Deliver(MSG& msg) {
   RelayToTooltip(msg);
   HWND active = GetActiveWindow();
-  int number = WindowNumberOf(active);
-  if (number >= 0 && Toolkit.keyboardTables[number] &&
-      TranslateAcceleratorW(active, Toolkit.keyboardTables[number], &msg)) {
+  if (active && active == Listened.window && Listened.keyboardTable &&
+      TranslateAcceleratorW(active, Listened.keyboardTable, &msg)) {
     return;
   }
   TranslateMessage(&msg);

@@ -1,27 +1,30 @@
-// Tooltips over controls, and the child order screen readers name fields by.
-#include "toolkit_state.h"
+// Tooltips over controls. The text of a tip is asked for each time it shows.
+#include "toolkit_hints.h"
 
 #include <commctrl.h>
 
-void PlaceControlBefore(int id, int nextId) {
-  HWND control = ControlOf(id), next = ControlOf(nextId);
-  if (!control || !next || control == next) return;
-  HWND previous = GetWindow(next, GW_HWNDPREV);
-  if (previous == control) return;
-  SetWindowPos(control, previous ? previous : HWND_TOP, 0, 0, 0, 0,
-               SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE | SWP_NOREDRAW);
-}
+#include "toolkit.h"
+#include "toolkit_controls.h"
+#include "toolkit_fonts.h"
+#include "toolkit_testing.h"
+
+static struct {
+  HWND tooltip;  // of the controls' window, made on first use
+  TooltipText texts[MaxControls];
+} Hints;
 
 static HWND Tooltip() {
-  if (!Toolkit.tooltip && Toolkit.controlParent) {
-    Toolkit.tooltip =
+  if (!Hints.tooltip && ControlParent()) {
+    Hints.tooltip =
         CreateWindowExW(WS_EX_TOPMOST, TOOLTIPS_CLASSW, nullptr, WS_POPUP | TTS_NOPREFIX | TTS_ALWAYSTIP,
-                        CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, Toolkit.controlParent,
-                        nullptr, GetModuleHandleW(nullptr), nullptr);
-    // A maximum width is what lets a tip break its lines at "\n".
-    if (Toolkit.tooltip) SendMessageW(Toolkit.tooltip, TTM_SETMAXTIPWIDTH, 0, ScaledLength(400));
+                        CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, ControlParent(), nullptr,
+                        GetModuleHandleW(nullptr), nullptr);
+    if (Hints.tooltip) {
+      FitTooltipWidth();
+      WearStatusFont(Hints.tooltip);
+    }
   }
-  return Toolkit.tooltip;
+  return Hints.tooltip;
 }
 
 void SetControlTooltip(int id, TooltipText text) {
@@ -38,13 +41,12 @@ void SetControlTooltip(int id, TooltipText text) {
   tool.hwnd = GetParent(control);
   tool.uId = reinterpret_cast<UINT_PTR>(control);
   tool.lpszText = LPSTR_TEXTCALLBACKW;
-  if (SendMessageW(tooltip, TTM_ADDTOOLW, 0, reinterpret_cast<LPARAM>(&tool)))
-    Toolkit.tooltipTexts[id] = text;
+  if (SendMessageW(tooltip, TTM_ADDTOOLW, 0, reinterpret_cast<LPARAM>(&tool))) Hints.texts[id] = text;
 }
 
 static bool HasTooltip(HWND window) {
   int id = GetDlgCtrlID(window);
-  return window && ControlOf(id) == window && Toolkit.tooltipTexts[id];
+  return window && ControlOf(id) == window && Hints.texts[id];
 }
 
 static HWND WindowUnderPointer(POINT& at) {
@@ -55,7 +57,7 @@ static HWND WindowUnderPointer(POINT& at) {
 static bool PointerOverForm() {
   POINT at;
   HWND under = WindowUnderPointer(at);
-  return under && GetAncestor(under, GA_ROOT) == Toolkit.controlParent;
+  return under && GetAncestor(under, GA_ROOT) == ControlParent();
 }
 
 // Tells the tooltip over which window the pointer really is now, as a move
@@ -68,12 +70,12 @@ static void RelayPointerPosition() {
   POINT client = move.pt;
   ScreenToClient(move.hwnd, &client);
   move.lParam = MAKELPARAM(client.x, client.y);
-  SendMessageW(Toolkit.tooltip, TTM_RELAYEVENT, 0, reinterpret_cast<LPARAM>(&move));
+  SendMessageW(Hints.tooltip, TTM_RELAYEVENT, 0, reinterpret_cast<LPARAM>(&move));
 }
 
 // Looks for the pointer every PointerWatchMs while it is away from the form.
 static void WatchPointerWhileAway() {
-  if (!PointerOverForm()) SetTimer(Toolkit.controlParent, PointerWatchTimer, PointerWatchMs, nullptr);
+  if (!PointerOverForm()) SetTimer(ControlParent(), PointerWatchTimer, PointerWatchMs, nullptr);
 }
 
 // The tooltip hears of the pointer only through the mouse messages the wait
@@ -88,13 +90,13 @@ static void WatchPointerWhileAway() {
 // as on the hiding: a pointer that only passed over a field on its way out,
 // before the field's tip could show, hides no tip.
 void RelayToTooltip(const MSG& msg) {
-  if (!Toolkit.tooltip) return;
+  if (!Hints.tooltip) return;
   if (msg.message >= WM_MOUSEFIRST && msg.message <= WM_MOUSELAST) {
     if (msg.message == WM_MOUSEMOVE && HasTooltip(msg.hwnd)) {
       TRACKMOUSEEVENT leave = {sizeof leave, TME_LEAVE, msg.hwnd, 0};
       TrackMouseEvent(&leave);
     }
-    SendMessageW(Toolkit.tooltip, TTM_RELAYEVENT, 0, reinterpret_cast<LPARAM>(&msg));
+    SendMessageW(Hints.tooltip, TTM_RELAYEVENT, 0, reinterpret_cast<LPARAM>(&msg));
   } else if (msg.message == WM_MOUSELEAVE && HasTooltip(msg.hwnd)) {
     RelayPointerPosition();
     WatchPointerWhileAway();
@@ -102,13 +104,13 @@ void RelayToTooltip(const MSG& msg) {
 }
 
 void WatchPointer() {
-  if (!Toolkit.tooltip || !PointerOverForm()) return;
-  KillTimer(Toolkit.controlParent, PointerWatchTimer);
+  if (!Hints.tooltip || !PointerOverForm()) return;
+  KillTimer(ControlParent(), PointerWatchTimer);
   RelayPointerPosition();
 }
 
 bool AnswerTooltip(const NMHDR& header) {
-  if (!Toolkit.tooltip || header.hwndFrom != Toolkit.tooltip) return false;
+  if (!Hints.tooltip || header.hwndFrom != Hints.tooltip) return false;
   if (header.code == TTN_POP) {
     WatchPointerWhileAway();
     return true;
@@ -119,10 +121,18 @@ bool AnswerTooltip(const NMHDR& header) {
   int id = GetDlgCtrlID(control);
   static std::u16string shown;  // the tooltip reads the text after this returns
   shown.clear();
-  if (ControlOf(id) == control && Toolkit.tooltipTexts[id])
-    shown = Toolkit.tooltipTexts[id](id, WindowText(control));
+  if (ControlOf(id) == control && Hints.texts[id]) shown = Hints.texts[id](id, WindowText(control));
   info.lpszText = reinterpret_cast<wchar_t*>(shown.data());  // Windows' wchar_t is UTF-16
   info.szText[0] = L'\0';
   info.hinst = nullptr;
   return true;
 }
+
+void FitTooltipWidth() {
+  // A maximum width is what lets a tip break its lines at "\n".
+  if (Hints.tooltip) SendMessageW(Hints.tooltip, TTM_SETMAXTIPWIDTH, 0, ScaledLength(400));
+}
+
+void ForgetTooltip() { Hints = {}; }
+
+HWND ToolkitTooltip() { return Hints.tooltip; }

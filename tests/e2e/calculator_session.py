@@ -105,7 +105,14 @@ class Calculator:
         assert self.wait_text(control, text) == "ok", f"typing {text!r} into {control}"
 
     def exit_code(self, timeout=30):
-        return self.process.wait(timeout=timeout * SLOWDOWN)
+        """The program's exit code as Windows reports it (GetExitCodeProcess, through the
+        driver), once it has ended; Wine's loader is then waited for too. Wine's loader could
+        report a kill that came after the program's end (-9) rather than the program's code."""
+        answer = self.driver.ask("exitcode", scaled_ms(timeout * 1000))
+        if not answer.startswith("ok "):
+            raise RuntimeError("no exit code of the program: " + answer)
+        self.process.wait(timeout=timeout * SLOWDOWN)
+        return int(answer[3:])
 
     def kill(self):
         if self.process.poll() is None:

@@ -25,6 +25,8 @@
 //   name ID                  the name screen readers give a control (the walk back to a label)
 //   tooltip MS               wait for the program's tooltip: "ok <its text, UTF-16LE in hex>" | "timeout"
 //   tooltipgone MS           wait until no tooltip of the program shows: "ok" | "timeout"
+//   exitcode MS              wait until the program whose window `find` or `msgbox` found last
+//                            ends: "ok CODE" (GetExitCodeProcess) | "timeout" | "none"
 #include <windows.h>
 
 #include <cstdio>
@@ -36,6 +38,16 @@
 
 static HWND calculator;
 static HWND messageBox;
+// The process of the window found last, opened while it runs: its exit code is
+// read through Win32, as the program reports it, not from Wine's loader.
+static HANDLE program;
+
+static void WatchProgramOf(HWND window) {
+  DWORD pid = 0;
+  GetWindowThreadProcessId(window, &pid);
+  if (program) CloseHandle(program);
+  program = OpenProcess(SYNCHRONIZE | PROCESS_QUERY_LIMITED_INFORMATION, FALSE, pid);
+}
 
 static std::string Utf8(const std::wstring& text) {
   int n = WideCharToMultiByte(CP_UTF8, 0, text.c_str(), static_cast<int>(text.size()), nullptr, 0, nullptr,
@@ -160,6 +172,7 @@ static void Answer(const std::string& command, const std::string& rest) {
     });
     DWORD pid = 0;
     if (found) GetWindowThreadProcessId(calculator, &pid);
+    if (found) WatchProgramOf(calculator);
     if (found)
       printf("ok %lu\n", pid);
     else
@@ -219,6 +232,7 @@ static void Answer(const std::string& command, const std::string& rest) {
       printf("timeout\n");
       return;
     }
+    WatchProgramOf(messageBox);
     std::wstring text, buttons;
     bool icon = false;
     for (HWND c = GetWindow(messageBox, GW_CHILD); c; c = GetWindow(c, GW_HWNDNEXT)) {
@@ -314,6 +328,16 @@ static void Answer(const std::string& command, const std::string& rest) {
       printf("ok %s\n", ToHex(TextOf(tooltip)).c_str());
     } else {
       printf("timeout\n");
+    }
+  } else if (command == "exitcode") {
+    DWORD code = 0;
+    if (!program) {
+      printf("none\n");
+    } else if (WaitForSingleObject(program, static_cast<DWORD>(id)) != WAIT_OBJECT_0 ||
+               !GetExitCodeProcess(program, &code)) {
+      printf("timeout\n");
+    } else {
+      printf("ok %lu\n", code);
     }
   } else if (command == "tooltipgone") {
     printf(WaitFor(id, [] { return VisibleTooltip() == nullptr; }) ? "ok\n" : "timeout\n");

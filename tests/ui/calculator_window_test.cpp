@@ -14,7 +14,7 @@
 #include "tests/ui/expected_form.h"
 #include "ui/calculator_window.h"
 #include "ui/event_loop.h"
-#include "ui/toolkit_state.h"
+#include "ui/toolkit_testing.h"
 
 #include <commctrl.h>
 
@@ -116,6 +116,54 @@ TEST(CentreOnScreen, Table) {
   }
 }
 
+// Holding back the drawing of the shown window and letting it draw again leave
+// it where and as the player put it, twice over.
+TEST_F(CalculatorWindowTest, SuspendAndResumeLeaveTheWindowAsItWas) {
+  Open(true);
+  struct {
+    const char* name;
+    int show;
+  } rows[] = {
+      {"placed by the player", SW_SHOWNORMAL}, {"maximized", SW_MAXIMIZE}, {"minimized", SW_MINIMIZE}};
+  for (auto& row : rows) {
+    SCOPED_TRACE(row.name);
+    ShowWindow(window, SW_RESTORE);
+    SetWindowPos(window, nullptr, 50, 60, 0, 0, SWP_NOSIZE | SWP_NOZORDER);
+    ShowWindow(window, row.show);
+    Pump(100);
+    WINDOWPLACEMENT before = {};
+    before.length = sizeof before;
+    GetWindowPlacement(window, &before);
+    RECT beforeRect;
+    GetWindowRect(window, &beforeRect);
+    for (int round = 0; round < 2; ++round) {
+      SuspendWindowDrawing(CalculatorWindow);
+      SetControlText(TotalCostField, "123");
+      ResumeWindowDrawing(CalculatorWindow);
+      Pump(50);
+      WINDOWPLACEMENT after = {};
+      after.length = sizeof after;
+      GetWindowPlacement(window, &after);
+      RECT afterRect;
+      GetWindowRect(window, &afterRect);
+      EXPECT_TRUE(IsWindowVisible(window)) << "round " << round;
+      EXPECT_EQ(after.showCmd, before.showCmd) << "round " << round;
+      EXPECT_EQ(IsZoomed(window), row.show == SW_MAXIMIZE) << "round " << round;
+      EXPECT_EQ(IsIconic(window), row.show == SW_MINIMIZE) << "round " << round;
+      EXPECT_TRUE(EqualRect(&afterRect, &beforeRect)) << "round " << round << ": moved or resized";
+      EXPECT_TRUE(EqualRect(&after.rcNormalPosition, &before.rcNormalPosition)) << "round " << round;
+    }
+  }
+}
+
+// The toolkit has one window: a second is refused while it is open.
+TEST_F(CalculatorWindowTest, ASecondWindowIsRefused) {
+  Open(true);
+  EXPECT_EQ(OpenToolkitWindow(1, 100, 100, L"Second", WS_CAPTION), nullptr);
+  EXPECT_EQ(OpenToolkitWindow(CalculatorWindow, 100, 100, L"Again", WS_CAPTION), nullptr);
+  EXPECT_EQ(ToolkitWindowHandle(), window);
+}
+
 TEST_F(CalculatorWindowTest, ClassBackgroundCursorAndNoIcon) {
   Open(true);
   EXPECT_EQ(GetClassLongPtrW(window, GCLP_HBRBACKGROUND), static_cast<ULONG_PTR>(COLOR_BTNFACE + 1));
@@ -126,7 +174,7 @@ TEST_F(CalculatorWindowTest, ClassBackgroundCursorAndNoIcon) {
 
 TEST_F(CalculatorWindowTest, KeyboardTableHasTabAndShiftTab) {
   Open(true);
-  HACCEL table = Toolkit.keyboardTables[CalculatorWindow];
+  HACCEL table = ToolkitKeyboardTable();
   ASSERT_NE(table, nullptr);
   ACCEL keys[4];
   ASSERT_EQ(CopyAcceleratorTableW(table, keys, 4), 2);

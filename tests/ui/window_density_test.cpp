@@ -1,26 +1,31 @@
 // The window at the density of its screen, checked from inside the program's
 // process, as each Windows gives it: 7 (system-aware, none of the per-monitor
-// functions), 8.1 (per-monitor: a move sends WM_DPICHANGED alone) and 10 from
-// 1703 (the functions, and WM_GETDPISCALEDSIZE before a move). Wine stands in
-// for 10; the older ones have the toolkit's newer functions taken away. The
-// session says its density to Wine (scripts/wine/density-session) and to this
-// test (KALK_DPI), so that a session that failed to set it fails here instead of
-// passing at 96.
+// functions), 8.1 (per-monitor: a move sends WM_DPICHANGED alone), 10 1607 (the
+// functions, a move sends WM_DPICHANGED alone, and the frame stays at the
+// system's density, as Wine draws it) and 10 from 1703 (the functions, and
+// WM_GETDPISCALEDSIZE before a move). Wine stands in for 10; the older ones have
+// the toolkit's newer functions taken away. Every expected size comes from the
+// form's table, from what GDI measures and from the client area and frame that
+// Windows reports. The session says its density to Wine
+// (scripts/wine/density-session) and to this test (KALK_DPI), so that a session
+// that failed to set it fails here instead of passing at 96.
 #include <gtest/gtest.h>
 
 #include <windows.h>
 
 #include <commctrl.h>
 
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <algorithm>
 #include <string>
 #include <vector>
 
 #include "tests/support/window_reading.h"
 #include "tests/ui/expected_form.h"
 #include "ui/calculator_window.h"
-#include "ui/toolkit_state.h"
+#include "ui/toolkit_testing.h"
 
 namespace {
 
@@ -29,7 +34,8 @@ int AskedDensity() {
   return dpi ? atoi(dpi) : 96;
 }
 
-int Scaled(int units, int scale) { return (units * scale + 500) / 1000; }
+// A length of the form's table at `scale` (thousandths), rounded to the nearest pixel.
+int Scaled(int units, int scale) { return static_cast<int>(std::lround(units * (scale / 1000.0))); }
 
 RECT ScaledRect(const RECT& r, int scale) {
   return {Scaled(r.left, scale), Scaled(r.top, scale), Scaled(r.right, scale), Scaled(r.bottom, scale)};
@@ -66,10 +72,46 @@ TextMeasure MeasureText(HWND control) {
 }
 
 // Which Windows the test stands for.
-enum class Model { Windows7, Windows81, Windows10 };
+enum class Model { Windows7, Windows81, Windows10v1607, Windows10 };
 
 std::string NameOf(Model model) {
-  return model == Model::Windows7 ? "Windows7" : model == Model::Windows81 ? "Windows81" : "Windows10";
+  switch (model) {
+    case Model::Windows7: return "Windows7";
+    case Model::Windows81: return "Windows81";
+    case Model::Windows10v1607: return "Windows10v1607";
+    case Model::Windows10: return "Windows10";
+  }
+  return "";
+}
+
+// The width of `text` in Arial of `points` made for `dpi`, as GDI measures it.
+int ArialWidth(const wchar_t* text, int points, int dpi) {
+  HFONT font = CreateFontW(-MulDiv(points, dpi, 72), 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE, DEFAULT_CHARSET,
+                           OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, DEFAULT_PITCH, L"Arial");
+  HDC screen = GetDC(nullptr);
+  HGDIOBJ old = SelectObject(screen, font);
+  SIZE size = {};
+  GetTextExtentPoint32W(screen, text, lstrlenW(text), &size);
+  SelectObject(screen, old);
+  ReleaseDC(nullptr, screen);
+  DeleteObject(font);
+  return size.cx;
+}
+
+// The form's scale at `dpi`, in thousandths: exactly 1 at 96; elsewhere the
+// smallest scale, not below dpi / 96, at which every text of the label font
+// (LabelFont: Arial, 10 points) is no wider against its control than at 96, as
+// GDI measures it in the font made for each density; never above 1.1 × dpi / 96.
+int ExpectedScaleAt(int dpi) {
+  if (dpi == 96) return 1000;
+  int scale = static_cast<int>(std::ceil(dpi * 1000.0 / 96));
+  for (const ExpectedControl& want : kExpected) {
+    if (!want.labelFont) continue;
+    int at96 = ArialWidth(want.text, 10, 96), atDpi = ArialWidth(want.text, 10, dpi);
+    int needed = static_cast<int>(std::ceil(atDpi * 1000.0 / at96));
+    if (needed > scale) scale = needed;
+  }
+  return std::min(scale, static_cast<int>(std::floor(dpi * 1100.0 / 96)));
 }
 
 // The face the system draws a font of `face` in: where it substitutes another
@@ -124,7 +166,7 @@ class WindowDensityTest : public ::testing::TestWithParam<Model> {
  protected:
   void SetUp() override {
     StartToolkit();
-    if (GetParam() == Model::Windows10) {
+    if (HasNewerFunctions()) {
       // Wine has them all, as Windows 10 does: the toolkit must have found them.
       ASSERT_TRUE(Newer.dpiForWindow && Newer.dpiForSystem && Newer.adjustForDpi && Newer.metricsForDpi);
     } else {
@@ -137,18 +179,24 @@ class WindowDensityTest : public ::testing::TestWithParam<Model> {
     DWORD error = GetLastError();
     UnhookWindowsHookEx(hook);
     ASSERT_EQ(opened, 0) << "GetLastError() " << error;
-    window = Toolkit.windows[CalculatorWindow];
+    window = ToolkitWindowHandle();
     ASSERT_NE(window, nullptr);
+  }
+  static bool HasNewerFunctions() {
+    return GetParam() == Model::Windows10v1607 || GetParam() == Model::Windows10;
   }
   void TearDown() override {
     StopToolkit();
     LabelFont = nullptr;
   }
 
-  // Every control where the form's table puts it at `scale`, and the client area with them.
+  // Every control where the form's table puts it at `scale`, and the client
+  // area the form's size at that scale, as Windows reports it.
   void ExpectLayoutAtScale(int scale) {
     RECT client;
     GetClientRect(window, &client);
+    EXPECT_EQ(client.right, Scaled(330, scale)) << "the client area's width";
+    EXPECT_EQ(client.bottom, Scaled(440, scale)) << "the client area's height";
     for (const ExpectedControl& want : kExpected) {
       HWND control = GetDlgItem(window, want.id);
       RECT r;
@@ -160,15 +208,6 @@ class WindowDensityTest : public ::testing::TestWithParam<Model> {
       EXPECT_LE(r.right, client.right) << "control " << want.id << " outside the client area";
       EXPECT_LE(r.bottom, client.bottom) << "control " << want.id << " outside the client area";
     }
-  }
-
-  // The scale is dpi / 96 or a little more, exactly 1 at 96.
-  static void ExpectScaleFor(int dpi, int scale) {
-    if (dpi == 96) {
-      EXPECT_EQ(scale, 1000);
-    }
-    EXPECT_GE(scale * 96, dpi * 1000) << "scale " << scale << " at " << dpi;
-    EXPECT_LE(scale * 96, dpi * 1100) << "scale " << scale << " at " << dpi;
   }
 
   // Each text of the form fits its control in the control's own font, and each
@@ -242,14 +281,9 @@ TEST_P(WindowDensityTest, TheSessionHasTheAskedDensity) {
 }
 
 TEST_P(WindowDensityTest, EveryControlGrowsByOneScale) {
-  int dpi = AskedDensity(), scale = FormScale();
+  int dpi = AskedDensity(), scale = ExpectedScaleAt(dpi);
   printf("%s at %d dots per inch: the form's scale is %d / 1000\n", NameOf(GetParam()).c_str(), dpi, scale);
-  ExpectScaleFor(dpi, scale);
   ExpectLayoutAtScale(scale);
-  RECT client;
-  GetClientRect(window, &client);
-  EXPECT_EQ(client.right, Scaled(330, scale));
-  EXPECT_EQ(client.bottom, Scaled(440, scale));
   // Centred on the screen, as at 96.
   RECT placed;
   GetWindowRect(window, &placed);
@@ -275,9 +309,10 @@ TEST_P(WindowDensityTest, EveryTextFitsItsControlInItsOwnFont) {
 }
 
 // Moved to a screen of another density and back, as the system sends it: the
-// place Windows suggests, the form whole at its new scale, the controls, their
-// fonts and the tooltip's following; what was typed, the results and the focus
-// staying; nothing left behind. Windows 7 moves no window between densities.
+// place Windows suggests, the whole form in the client area at its new scale,
+// the controls, their fonts and the tooltip's following; what was typed, the
+// results and the focus staying; nothing left behind. Windows 7 moves no window
+// between densities.
 TEST_P(WindowDensityTest, MovedToAScreenOfAnotherDensityAndBack) {
   if (GetParam() == Model::Windows7) GTEST_SKIP() << "Windows 7 is system-aware: it sends no WM_DPICHANGED";
   bool asksSize = GetParam() == Model::Windows10;
@@ -288,55 +323,47 @@ TEST_P(WindowDensityTest, MovedToAScreenOfAnotherDensityAndBack) {
   SetControlText(SumBonusField, "90 / 15");
   SetFocus(field);
   ASSERT_EQ(GetFocus(), field);
-  HWND tooltip = Toolkit.tooltip;
+  HWND tooltip = ToolkitTooltip();
   ASSERT_NE(tooltip, nullptr);
   LOGFONTW homeTipFont = {};
   GetObjectW(reinterpret_cast<HGDIOBJ>(SendMessageW(tooltip, WM_GETFONT, 0, 0)), sizeof homeTipFont,
              &homeTipFont);
   RECT homeRect;
   GetWindowRect(window, &homeRect);
-  DWORD gdiBefore = GetGuiResources(GetCurrentProcess(), GR_GDIOBJECTS);
+  DWORD gdiAfterFirst = 0;
 
   for (int away : {home == 144 ? 192 : 144, home == 120 ? 96 : 120}) {
     SCOPED_TRACE("to " + std::to_string(away) + " dots per inch and back");
+    int scale = ExpectedScaleAt(away);
     // The system proposes the window's size grown by the ratio of the densities.
-    // Windows 10 asks the window what it wants (WM_GETDPISCALEDSIZE) and
-    // suggests that; 8.1 suggests the grown size as it is.
+    // Windows 10 from 1703 asks the window what it wants (WM_GETDPISCALEDSIZE)
+    // and suggests that; 8.1 and 10 1607 suggest the grown size as it is.
     SIZE size = {MulDiv(homeRect.right - homeRect.left, away, home),
                  MulDiv(homeRect.bottom - homeRect.top, away, home)};
     if (asksSize) {
       EXPECT_TRUE(SendMessageW(window, 0x02E4, away, reinterpret_cast<LPARAM>(&size)));
+      // The form at its new scale in the frame Windows reports for that density.
+      RECT frame = {0, 0, 0, 0};
+      Newer.adjustForDpi(&frame, kWindowStyle, FALSE, 0, away);
+      EXPECT_EQ(size.cx, Scaled(330, scale) + frame.right - frame.left) << "the width asked for";
+      EXPECT_EQ(size.cy, Scaled(440, scale) + frame.bottom - frame.top) << "the height asked for";
     }
     RECT suggested = {40, 30, 40 + size.cx, 30 + size.cy};
     SendMessageW(window, WM_DPICHANGED, MAKEWPARAM(away, away), reinterpret_cast<LPARAM>(&suggested));
-    RECT r, client;
+    RECT r;
     GetWindowRect(window, &r);
-    GetClientRect(window, &client);
     EXPECT_EQ(r.left, suggested.left);
     EXPECT_EQ(r.top, suggested.top);
     EXPECT_EQ(FormDensity(), away);
-    ExpectScaleFor(away, FormScale());
-    ExpectLayoutAtScale(FormScale());
-    if (asksSize) {
-      // Taken whole: the form at its new scale in the frame Windows gives that density
-      // (Wine keeps the frame at the system's, so the client area is not checked).
-      EXPECT_TRUE(EqualRect(&r, &suggested)) << "the window at " << Describe(r);
-      RECT frame = {0, 0, 0, 0};
-      Newer.adjustForDpi(&frame, kWindowStyle, FALSE, 0, away);
-      EXPECT_EQ(size.cx, Scaled(330, FormScale()) + frame.right - frame.left) << "the width asked for";
-      EXPECT_EQ(size.cy, Scaled(440, FormScale()) + frame.bottom - frame.top) << "the height asked for";
-    } else {
-      // Nothing was asked: the client area is the whole form at its new scale.
-      EXPECT_EQ(client.right, Scaled(330, FormScale())) << "the window at " << Describe(r);
-      EXPECT_EQ(client.bottom, Scaled(440, FormScale())) << "the window at " << Describe(r);
-    }
+    // Whatever frame Windows draws there, the client area is the whole form.
+    ExpectLayoutAtScale(scale);
     ExpectFontsAt(away);
     ExpectEveryTextFits();
     // The tooltip wears the system's status font at the new density: exactly as
     // Windows 10 gives it, and the home font's points to the pixel where the toolkit grows it.
     LOGFONTW tipFont = {};
     GetObjectW(reinterpret_cast<HGDIOBJ>(SendMessageW(tooltip, WM_GETFONT, 0, 0)), sizeof tipFont, &tipFont);
-    if (asksSize) {
+    if (HasNewerFunctions()) {
       NONCLIENTMETRICSW metrics = {};
       metrics.cbSize = sizeof metrics;
       ASSERT_TRUE(Newer.metricsForDpi(SPI_GETNONCLIENTMETRICS, sizeof metrics, &metrics, 0, away));
@@ -346,14 +373,14 @@ TEST_P(WindowDensityTest, MovedToAScreenOfAnotherDensityAndBack) {
           << "the tooltip: " << tipFont.lfHeight << " px at " << away << ", " << homeTipFont.lfHeight
           << " at home";
     }
-    EXPECT_EQ(SendMessageW(tooltip, TTM_GETMAXTIPWIDTH, 0, 0), Scaled(400, FormScale()));
+    EXPECT_EQ(SendMessageW(tooltip, TTM_GETMAXTIPWIDTH, 0, 0), Scaled(400, scale));
     EXPECT_EQ(TextOf(field), L"300 \u0105");
     EXPECT_EQ(GetControlText(TotalCostField), "2358");
     EXPECT_EQ(GetControlText(SumBonusField), "90 / 15");
     EXPECT_EQ(GetFocus(), field);
 
-    // Back home, as the system suggests it: the size asked for (10) or the size grown back (8.1).
-    GetWindowRect(window, &r);
+    // Back home, as the system suggests it: the size asked for (10 from 1703) or
+    // the size grown back (8.1, 10 1607).
     SIZE backSize = {MulDiv(r.right - r.left, home, away), MulDiv(r.bottom - r.top, home, away)};
     if (asksSize) {
       EXPECT_TRUE(SendMessageW(window, 0x02E4, home, reinterpret_cast<LPARAM>(&backSize)));
@@ -363,23 +390,31 @@ TEST_P(WindowDensityTest, MovedToAScreenOfAnotherDensityAndBack) {
     GetWindowRect(window, &r);
     EXPECT_TRUE(EqualRect(&r, &homeRect)) << "the window back at " << Describe(r);
     EXPECT_EQ(FormDensity(), home);
-    ExpectLayoutAtScale(FormScale());
+    ExpectLayoutAtScale(ExpectedScaleAt(home));
     ExpectFontsAt(home);
     EXPECT_EQ(TextOf(field), L"300 \u0105");
     EXPECT_EQ(GetFocus(), field);
+    // The first round trip leaves the tooltip a font made for home; a second
+    // one leaves nothing more.
+    DWORD gdi = GetGuiResources(GetCurrentProcess(), GR_GDIOBJECTS);
+    if (gdiAfterFirst == 0) {
+      gdiAfterFirst = gdi;
+    } else {
+      EXPECT_EQ(gdi, gdiAfterFirst) << "GDI objects left behind by a round trip";
+    }
   }
   // Back home the controls wear the fonts they opened with, and the fonts made
-  // for the other densities are gone (the tooltip keeps one, made for home).
+  // for the other densities are gone.
   for (const ExpectedControl& want : kExpected) {
     HGDIOBJ font = reinterpret_cast<HGDIOBJ>(SendMessageW(GetDlgItem(window, want.id), WM_GETFONT, 0, 0));
     EXPECT_EQ(font, want.labelFont ? static_cast<HGDIOBJ>(LabelFont) : GetStockObject(DEFAULT_GUI_FONT))
         << "control " << want.id;
   }
-  EXPECT_LE(GetGuiResources(GetCurrentProcess(), GR_GDIOBJECTS), gdiBefore + 1) << "GDI objects left behind";
 }
 
 INSTANTIATE_TEST_SUITE_P(EachWindows, WindowDensityTest,
-                         ::testing::Values(Model::Windows7, Model::Windows81, Model::Windows10),
+                         ::testing::Values(Model::Windows7, Model::Windows81, Model::Windows10v1607,
+                                           Model::Windows10),
                          [](const ::testing::TestParamInfo<Model>& model) { return NameOf(model.param); });
 
 }  // namespace
