@@ -7,24 +7,15 @@
 #include <psapi.h>
 
 #include "app/lifecycle.h"
+#include "tests/support/gdi_objects.h"
 
 static UINT probeMessage;
-
-static DWORD CountGdiObjects() {
-  DWORD n = GetGuiResources(GetCurrentProcess(), GR_GDIOBJECTS);
-  if (n) return n;
-  // Wine answers 0 above. Its GDI handles hold their table index in the low
-  // 16 bits and a zero high word matches any generation, so scan the table.
-  for (ULONG_PTR h = 1; h < 0x10000; ++h) {
-    if (GetObjectType(reinterpret_cast<HGDIOBJ>(h))) ++n;
-  }
-  return n;
-}
 
 static DWORD CountUserObjects() {
   DWORD n = GetGuiResources(GetCurrentProcess(), GR_USEROBJECTS);
   if (n) return n;
-  DWORD self = GetCurrentProcessId();  // as above: count this process's windows
+  // Wine answers 0 above too: count this process's windows, as CountGdiObjects counts objects.
+  DWORD self = GetCurrentProcessId();
   for (ULONG_PTR h = 1; h < 0x10000; ++h) {
     DWORD owner = 0;
     HWND window = reinterpret_cast<HWND>(h);

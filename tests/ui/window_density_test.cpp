@@ -22,6 +22,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/gdi_objects.h"
 #include "tests/support/window_reading.h"
 #include "tests/ui/expected_form.h"
 #include "ui/calculator_window.h"
@@ -396,7 +397,7 @@ TEST_P(WindowDensityTest, MovedToAScreenOfAnotherDensityAndBack) {
     EXPECT_EQ(GetFocus(), field);
     // The first round trip leaves the tooltip a font made for home; a second
     // one leaves nothing more.
-    DWORD gdi = GetGuiResources(GetCurrentProcess(), GR_GDIOBJECTS);
+    DWORD gdi = CountGdiObjects();
     if (gdiAfterFirst == 0) {
       gdiAfterFirst = gdi;
     } else {
