@@ -3,18 +3,26 @@ in the same run under Wine: start-up, memory, press-to-results, idle CPU and
 size. Medians of several runs; every figure with its ratio to the baseline."""
 import argparse
 import os
+import re
 import statistics
 import subprocess
 import sys
 import time
 
-sys.path.insert(0, os.path.join(os.path.dirname(os.path.dirname(os.path.abspath(__file__))), "tests", "e2e"))
+ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
+sys.path.insert(0, os.path.join(ROOT, "tests", "e2e"))
 from calculator_session import WINE_RUN, Driver, _env, resident_kib  # noqa: E402
 
 CALCULATOR = ("app/kalkulator.exe", "Kalkulator treningu", 24)  # ready once the last control exists, shown
 CALCULATOR_WINDOW = ("app/kalkulator.exe", "Kalkulator treningu", -1)  # its window made, before the controls
 BASELINE = ("bench/baseline.exe", "Baseline", -1)                # ready once its window exists
 TICKS = os.sysconf("SC_CLK_TCK")
+
+
+def size_budget():
+    """The .exe's size budget in bytes, as the hardening check holds it."""
+    with open(os.path.join(ROOT, "scripts", "checks", "exe.sh"), encoding="utf-8") as f:
+        return int(re.search(r"^budget=(\d+)$", f.read(), re.M).group(1))
 
 
 def start(build_dir, driver, program):
@@ -107,11 +115,12 @@ def main():
     rows.append((f"idle CPU over {args.idle_seconds:.0f} s (% of a core)", idle[calculator.pid], idle[baseline.pid],
                  "<= 0.1 %"))
 
+    budget = f"<= {size_budget() / 1024:g} KiB (hardening budget)"
     rows.append((".exe size (KiB, this build)", os.path.getsize(os.path.join(build_dir, CALCULATOR[0])) / 1024,
-                 os.path.getsize(os.path.join(build_dir, BASELINE[0])) / 1024, "<= 39.5 KiB (hardening budget)"))
+                 os.path.getsize(os.path.join(build_dir, BASELINE[0])) / 1024, budget))
     if args.shipped_exe and args.shipped_baseline:
         rows.append((".exe size (KiB, shipped 32-bit)", os.path.getsize(args.shipped_exe) / 1024,
-                     os.path.getsize(args.shipped_baseline) / 1024, "<= 39.5 KiB (hardening budget)"))
+                     os.path.getsize(args.shipped_baseline) / 1024, budget))
     driver.close()
 
     print(f"\n{'figure':<52} {'calculator':>11} {'baseline':>10} {'ratio':>7}  target")

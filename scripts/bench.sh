@@ -12,7 +12,7 @@ arch=$(scripts/wine/arch)
 for a in $(printf '%s\n' i686 "$arch" | sort -u); do
   cmake -S . -B "build/win-$a" -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64.cmake -DKALK_WINDOWS_ARCH="$a" \
     -DCMAKE_BUILD_TYPE=Release >/dev/null
-  cmake --build "build/win-$a" -j "$jobs" --target kalkulator baseline e2e_driver >/dev/null
+  cmake --build "build/win-$a" -j "$jobs" --target kalkulator baseline e2e_driver desktop_ready >/dev/null
 done
 cmake -S . -B build/bench-native -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF >/dev/null
 cmake --build build/bench-native -j "$jobs" --target core_benchmark >/dev/null

@@ -1,10 +1,12 @@
 #!/usr/bin/env bash
-# Builds the libFuzzer targets and runs each against the reference model.
+# Installs what the fuzzers' build needs (scripts/setup.sh fuzz), builds the
+# libFuzzer targets and runs each against the reference model.
 #   scripts/fuzz.sh [seconds per target]   (default 30)
 # Set FUZZ_RUNS to stop after that many executions instead.
 set -euo pipefail
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 cd "$root"
+scripts/setup.sh fuzz
 seconds=${1:-30}
 build=build/fuzz
 cmake -S . -B $build -DKALK_FUZZ=ON -DKALK_WERROR=ON -DKALK_COMPILE_CACHE=ON -DCMAKE_BUILD_TYPE=RelWithDebInfo \

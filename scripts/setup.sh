@@ -9,6 +9,8 @@
 #                              tests' npm packages as tests/web/package-lock.json locks them
 #   scripts/setup.sh vm        the test list and the virtual machine for the 32-bit tests
 #                              (scripts/test-i686-vm.sh)
+#   scripts/setup.sh fuzz      the fuzzers' build: clang-14 with its sanitizer and libFuzzer
+#                              runtimes (scripts/fuzz.sh)
 set -euo pipefail
 cd "$(dirname "${BASH_SOURCE[0]}")/.."
 purpose=${1:-}
@@ -23,6 +25,7 @@ test_packages=("${run_packages[@]}" "${release_packages[@]}" "${mingw_x86_64[@]}
   g++ ccache libgtest-dev libbenchmark-dev clang-14 libclang-rt-14-dev clang-format-14
   nodejs chromium chromium-driver webkit2gtk-driver firefox-esr python3-selenium python3-pil)
 vm_packages=("${test_packages[@]}" qemu-system-x86 debootstrap e2fsprogs)
+fuzz_packages=(cmake make python3 ccache clang-14 libclang-rt-14-dev)
 
 # Runs one install step quietly; when it fails, says which step, with what the
 # tool printed last, and ends the command with the tool's exit code.
@@ -64,7 +67,9 @@ install_packages() {
 
 # The page's tests take axe-core, puppeteer-core and two autolinkers from the npm
 # registry, every package below them at the version that tests/web/package-lock.json
-# locks; installed again with npm ci whenever tests/web/node_modules differs from it.
+# locks; installed again with npm ci whenever a locked package is missing from
+# tests/web/node_modules or there at another version (what else is there, and the
+# packages' contents, are not looked at).
 install_npm_packages() {
   local folder=tests/web difference
   difference=$(node scripts/setup/lock-installed.js "$folder") && return 0
@@ -87,8 +92,9 @@ case $purpose in
   release) install_packages "${release_packages[@]}" ;;
   test) install_packages "${test_packages[@]}" && install_npm_packages ;;
   vm) install_packages "${vm_packages[@]}" && install_npm_packages ;;
+  fuzz) install_packages "${fuzz_packages[@]}" ;;
   *)
-    echo "usage: scripts/setup.sh run|release|test|vm" >&2
+    echo "usage: scripts/setup.sh run|release|test|vm|fuzz" >&2
     exit 2
     ;;
 esac

@@ -1,14 +1,20 @@
 #!/usr/bin/env bash
-# Builds and runs every test, after installing what they need (scripts/setup.sh test):
-# the layout check; natively under ASan and UBSan, the core and the lifecycle, the
-# set-up's failure messages, the Wine runner's verdict on a killed test program, and
-# the web page (the core in WebAssembly under node, the page and the site in
-# Chromium, WebKit and Firefox); the fuzzers; the shipped
-# i686 build's static checks (hardening, reproducible release); then the whole
-# program for Windows under Wine in virtual displays (window, tooltip, density,
-# version resource, end to end, soak, the desktop wait). Where this machine runs no
-# 32-bit code, the i686 build's Windows tests run in a virtual machine beside the
-# rest (scripts/test-i686-vm.sh). Warnings are errors in every build.
+# Builds and runs every test, after installing what they need (scripts/setup.sh test,
+# and scripts/setup.sh vm where the virtual machine is needed), in this order:
+#   1. the layout check of the C++ sources;
+#   2. where this machine runs no 32-bit code, the shipped i686 build, whose Windows
+#      tests then start in a virtual machine in the background (scripts/test-i686-vm.sh),
+#      and its static checks (hardening, reproducible release);
+#   3. natively under ASan and UBSan: the core and the lifecycle, the changelog check,
+#      the set-up's failure messages, the Wine runner's verdict on a killed test program,
+#      and the web page (the core in WebAssembly under node, the page and the site in
+#      Chromium, WebKit and Firefox);
+#   4. the fuzzers;
+#   5. the Windows build this machine's Wine runs, under Wine in virtual displays
+#      (window, tooltip, density, version resource, end to end, soak, the desktop wait;
+#      the i686 build's static checks too where that is this build);
+#   6. the virtual machine's results, where it ran.
+# Warnings are errors in the test builds (the release's build keeps the defaults).
 set -euo pipefail
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 cd "$root"

@@ -4,14 +4,26 @@
 // only on a press of OBLICZ (a click or tap, Space or Enter on the button, or
 // Enter in a field, the way web forms are sent); typing never calculates.
 (function () {
+  if (goToFolderAddress()) return;
   // The script stands in the page's head, so the module is decoded and compiled
-  // while the browser is still reading the form; the form is wired up once read.
+  // while the browser is still reading the form; the form is wired up once read
+  // (at the end of this script, once everything it reads is defined).
   const base64 = atob(KALK_WASM);
   const wasm = new Uint8Array(base64.length);
   for (let i = 0; i < base64.length; i++) wasm[i] = base64.charCodeAt(i);
   const coreReady = KalkulatorCore({ wasmBinary: wasm });
-  if (document.readyState === 'loading') document.addEventListener('DOMContentLoaded', wire); else wire();
-  window.addEventListener('load', keepOffline);
+
+  // A host may serve the site's folder at its address without the closing
+  // slash, where the page's relative addresses (its worker, its manifest, its
+  // icons) miss: the page goes on to the address with the slash, keeping the
+  // sheet in its fragment. True when it goes.
+  function goToFolderAddress() {
+    if (!/^https?:$/.test(location.protocol) || !document.querySelector('link[rel="manifest"]')) return false;
+    const path = location.pathname;
+    if (/\/$/.test(path) || /\.[^/]*$/.test(path)) return false;  // a folder's address, or a file's
+    location.replace(path + '/' + location.search + location.hash);
+    return true;
+  }
 
   // Where the page comes from a web host and names its manifest, the site's
   // service worker keeps its files for offline use. Opened from disk, or where
@@ -48,6 +60,10 @@
   const LINK_LIMIT = 2000;
   // A fragment longer than this is not a sheet of ours: nothing is read from it.
   const FRAGMENT_LIMIT = 65536;
+  // How long a status line waits, once emptied, to be heard as new (longer while
+  // the page has just loaded and screen readers are still reading it).
+  const SAY_DELAY_MS = 100;
+  const LOAD_SAY_DELAY_MS = 500;
 
   function encodeText(text) {
     let out = '';
@@ -131,6 +147,7 @@
     // The sheet that a sheet from a link replaced on this device, to bring back.
     const previousName = 'kalkulator-treningu-poprzednia';
     const shareButton = document.getElementById('share');
+    const pressButton = document.getElementById('press');
     const restoreButton = document.getElementById('restore');
     const sheetStatus = document.getElementById('sheet-status');
 
@@ -168,7 +185,36 @@
       }
       return sheet && texts(sheet.fields, fields.length) && texts(sheet.results, 2) ? sheet : null;
     }
-    function say(text) { sheetStatus.textContent = text; }
+    // A live region is heard when its text changes once screen readers know it:
+    // a text put in while the page loads, or the same text again, may go
+    // unheard. So the region is emptied, and the text goes in a moment later,
+    // after the page has loaded. A link in it is a link, read by its sheet's
+    // texts rather than their percent codes.
+    let sayTimer = 0;
+    function say(text, link) {
+      clearTimeout(sayTimer);
+      sheetStatus.textContent = '';
+      if (!text) return;
+      const delay = document.readyState === 'complete' ? SAY_DELAY_MS : LOAD_SAY_DELAY_MS;
+      sayTimer = setTimeout(function () {
+        if (document.readyState !== 'complete') {
+          window.addEventListener('load', function () { say(text, link); }, { once: true });
+          return;
+        }
+        sheetStatus.textContent = text;
+        if (link) sheetStatus.appendChild(linkElement(link));
+      }, delay);
+    }
+    function linkElement(link) {
+      const a = document.createElement('a');
+      a.href = link;
+      try {
+        a.textContent = decodeURI(link);
+      } catch (notText) {
+        a.textContent = link;  // a lone surrogate's bytes are no text
+      }
+      return a;
+    }
     // The address without the link's sheet, so that a reload opens the device's.
     function dropLink() {
       try {
@@ -179,7 +225,11 @@
     }
     function offerRestore(label) {
       restoreButton.textContent = label;
-      restoreButton.hidden = !storage || !label;
+      const hide = !storage || !label;
+      // A button that hides with the focus hands it on to its neighbour, so that
+      // the focus never drops to the page's body.
+      if (hide && document.activeElement === restoreButton) (shareButton.hidden ? pressButton : shareButton).focus();
+      restoreButton.hidden = hide;
     }
     function offerPrevious() {
       offerRestore(stored(previousName) ? 'Przywróć poprzednią kartę' : '');
@@ -230,8 +280,11 @@
     // The sheet that the address names: a link's, looked at; the device's own
     // where the address carries none and a link's was shown (back from a link in
     // the history); a broken link changes nothing and says so.
+    let brokenLinkSaid = false;
     function followAddress() {
       const sheet = sheetOf(location.hash);
+      const brokenBefore = brokenLinkSaid;
+      brokenLinkSaid = sheet === false;
       if (sheet === false) {
         say('Ten link nie niesie poprawnej karty, więc pola zostały bez zmian.');
         return;
@@ -240,6 +293,8 @@
         if (showing === 'link') {
           showOwn();
           say('');
+        } else if (brokenBefore) {
+          say('');  // the message was about the address before
         }
         return;
       }
@@ -286,11 +341,11 @@
     function copy(link) {
       const copied = navigator.clipboard && navigator.clipboard.writeText(link);
       if (!copied) {
-        say('Skopiuj ten link do karty: ' + link);
+        say('Skopiuj ten link do karty: ', link);
         return;
       }
-      copied.then(function () { say('Skopiowano link do karty: ' + link); },
-        function () { say('Skopiuj ten link do karty: ' + link); });
+      copied.then(function () { say('Skopiowano link do karty: ', link); },
+        function () { say('Skopiuj ten link do karty: ', link); });
     }
 
     // Texts cross into the module as UTF-16 code units, each with its length.
@@ -395,4 +450,7 @@
       open.forEach(function (field) { showHint(field, true); });
     });
   }
+
+  if (document.readyState === 'loading') document.addEventListener('DOMContentLoaded', wire); else wire();
+  if (document.readyState === 'complete') keepOffline(); else window.addEventListener('load', keepOffline);
 })();

@@ -6,16 +6,36 @@
 // takes over, and deletes only the calculator's older releases at its own scope.
 const OWN = 'kalkulator-treningu ' + self.registration.scope + ' ';
 const CACHE = OWN + '@RELEASE@';
+// Each file of the release, by its address relative to the scope, with the
+// digest of its bytes as the release built them.
 const FILES = @FILES@;
 // Release 1.0.0 named its cache "kalkulator-treningu-" and a digest, without its scope.
 const FIRST_RELEASE = /^kalkulator-treningu-[0-9a-f]{16}$/;
 
+function addressOf(file) { return new URL(file, self.registration.scope).href; }
+
+// A file of the release from the host itself, never from the browser's HTTP
+// cache (which may still hold the release before), and only as the release
+// built it: where its bytes do not match its digest, the fetch fails.
+function fetchChecked(file) {
+  return fetch(new Request(addressOf(file), { cache: 'reload', integrity: FILES[file] }))
+    .then(function (response) {
+      if (!response.ok) throw new Error(file + ': ' + response.status);
+      return response;
+    });
+}
+
+function storeChecked(cache, file) {
+  return fetchChecked(file).then(function (response) { return cache.put(addressOf(file), response); });
+}
+
+// Every file, or none: where one fails, this release's cache goes and the worker
+// is not installed, so the release before stays in charge, and the browser tries
+// again on the next visit.
 self.addEventListener('install', function (event) {
-  // 'reload': from the host itself, never from the browser's HTTP cache, which
-  // may still hold the files of the release before.
-  const requests = FILES.map(function (file) { return new Request(file, { cache: 'reload' }); });
   event.waitUntil(caches.open(CACHE)
-    .then(function (cache) { return cache.addAll(requests); })
+    .then(function (cache) { return Promise.all(Object.keys(FILES).map(storeChecked.bind(null, cache))); })
+    .catch(function (failed) { return caches.delete(CACHE).then(function () { throw failed; }); })
     .then(function () { return self.skipWaiting(); }));
 });
 
@@ -39,10 +59,25 @@ self.addEventListener('activate', function (event) {
     .then(function () { return self.clients.claim(); }));
 });
 
-// The stored file first, the host only for what is not stored.
+// The files of the release missing from its cache, fetched and stored again:
+// whatever emptied the cache (the browser clearing storage, another release's
+// worker on this origin), one visit online makes the site work offline again.
+// A file that does not match its digest is not kept.
+function mendCache(cache) {
+  return Promise.all(Object.keys(FILES).map(function (file) {
+    return cache.match(addressOf(file)).then(function (stored) {
+      return stored || storeChecked(cache, file).catch(function () {});
+    });
+  }));
+}
+
+// The stored file first, the host only for what is not stored; and each visit
+// (the page's own request) mends the copy.
 self.addEventListener('fetch', function (event) {
   if (event.request.method !== 'GET') return;
-  event.respondWith(caches.open(CACHE)
-    .then(function (cache) { return cache.match(event.request, { ignoreSearch: true }); })
+  const cache = caches.open(CACHE);
+  if (event.request.mode === 'navigate') event.waitUntil(cache.then(mendCache));
+  event.respondWith(cache
+    .then(function (opened) { return opened.match(event.request, { ignoreSearch: true }); })
     .then(function (stored) { return stored || fetch(event.request); }));
 });

@@ -51,9 +51,9 @@ check "static C++ runtime (no libstdc++/libgcc/winpthread DLL)" bash -c '! grep 
 # name of std::exception, the terminate handler's message and the thread
 # library's names would only be here if that machinery had come back.
 check "no exception, RTTI or thread machinery" bash -c '! grep -qaE "St9exception|terminate called|pthread" "$1"' _ "$exe"
-# What the program carries is counted: 39.5 KiB. What the budget holds, and why
-# it is what it is, is written once, in docs/hardening.md ("What the program
-# carries"); a change that makes the .exe larger raises it here and says why there.
+# The size budget, in bytes. What it holds, and why it is what it is, is written
+# once, in docs/hardening.md ("What the program carries"); a change that makes the
+# .exe larger raises it here and says why there.
 budget=40448
 size=$(stat -c %s "$exe")
 check "size $size bytes within the budget of $budget" test "$size" -le "$budget"

@@ -5,12 +5,14 @@ Policy that allows exactly these and nothing from anywhere else.
 With --site, also the folder for a web host: the same page as index.html, which
 names the web app manifest, the icons (rendered beforehand into that folder by
 scripts/web/build) and the service worker, whose cache is named by the
-calculator's name, the worker's scope and a digest of the site's files."""
+calculator's name, the worker's scope and a digest of the site's files, and which
+keeps only files that match the digests of their bytes it carries."""
 import argparse
 import base64
 import hashlib
 import json
 import os
+import re
 
 WEB = os.path.join(os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__)))), "web")
 # What iOS reads for "Do ekranu początkowego", beside the manifest that the rest read.
@@ -22,6 +24,12 @@ SITE_HEAD = """
 <meta name="apple-mobile-web-app-capable" content="yes">
 <meta name="apple-mobile-web-app-title" content="Trening">
 <meta name="apple-mobile-web-app-status-bar-style" content="default">"""
+
+
+def release_version():
+    """The version that CMakeLists.txt sets, the release's one source of it."""
+    with open(os.path.join(os.path.dirname(WEB), "CMakeLists.txt"), encoding="utf-8") as f:
+        return re.search(r"project\(\S+\s+VERSION\s+([0-9.]+)", f.read()).group(1)
 
 
 def source_hash(text):
@@ -48,8 +56,11 @@ def page(script, style, site):
         csp += "img-src 'self'; manifest-src 'self'; worker-src 'self'; "
     csp += "base-uri 'none'; form-action 'none'"
     text = read(os.path.join(WEB, "page.html"))
-    for name, value in (("@CSP@", csp), ("@SITE_HEAD@", SITE_HEAD if site else ""), ("@STYLE@", style),
-                        ("@SCRIPT@", script)):
+    # The site, an installed app, says its release and what is new in it; the single
+    # page keeps to the window's size.
+    news = read(os.path.join(WEB, "release_news.html")).replace("@VERSION@", release_version()) if site else ""
+    for name, value in (("@CSP@", csp), ("@SITE_HEAD@", SITE_HEAD if site else ""), ("@SITE_FOOTER@", news),
+                        ("@STYLE@", style), ("@SCRIPT@", script)):
         text = text.replace(name, value)
     return text
 
@@ -62,15 +73,20 @@ def write_site(folder, script, style):
 
 def write_worker(folder):
     """The service worker of the site's folder as it stands: it stores every file of the
-    folder, and any change of a file is a new cache."""
+    folder, each checked against the digest of its bytes here (the folder's address, ./,
+    is its index.html), and any change of a file is a new cache."""
     stored = sorted(name for name in os.listdir(folder) if name != "sw.js")
     digest = hashlib.sha256()
+    files = {}
     for name in stored:
         with open(os.path.join(folder, name), "rb") as f:
-            digest.update(name.encode() + b"\0" + f.read())
+            data = f.read()
+        digest.update(name.encode() + b"\0" + data)
+        files[name] = "sha256-" + base64.b64encode(hashlib.sha256(data).digest()).decode()
+    files = {"./": files["index.html"], **files}
     worker = read(os.path.join(WEB, "sw.js"))
     worker = worker.replace("@RELEASE@", digest.hexdigest()[:16])
-    worker = worker.replace("@FILES@", json.dumps(["./"] + stored))
+    worker = worker.replace("@FILES@", json.dumps(files, indent=2))
     write(os.path.join(folder, "sw.js"), worker)
 
 

@@ -71,7 +71,8 @@ esac
 STUB
 chmod +x "$stubs"/*
 # purpose, a package its list has, a package its list must not have
-for row in "run xvfb emscripten" "release emscripten wine" "test chromium qemu-system-x86" "vm qemu-system-x86 -"; do
+for row in "run xvfb emscripten" "release emscripten wine" "test chromium qemu-system-x86" "vm qemu-system-x86 -" \
+    "fuzz libclang-rt-14-dev wine"; do
   read -r purpose has lacks <<<"$row"
   tree=$(make_tree "apt-$purpose")
   status=0

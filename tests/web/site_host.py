@@ -13,8 +13,14 @@ class _Files(http.server.SimpleHTTPRequestHandler):
     extensions_map = {**http.server.SimpleHTTPRequestHandler.extensions_map,
                       ".webmanifest": "application/manifest+json", ".js": "text/javascript"}
     sites = {}  # sub-path: folder
+    index_without_slash = False
 
     def translate_path(self, path):
+        # A host that serves a folder's index at its address without the closing
+        # slash too, as some do, rather than sending the browser to the one with it.
+        if self.index_without_slash and path.split("?")[0] == SUB_PATH.rstrip("/"):
+            self.directory = self.sites[SUB_PATH]
+            return super().translate_path("/index.html")
         for sub_path, folder in self.sites.items():
             if path.startswith(sub_path):
                 self.directory = folder
@@ -30,15 +36,17 @@ class SiteHost:
     max-age), as common static hosts do for ten minutes or more; by default it says
     nothing, and browsers keep nothing for long."""
 
-    def __init__(self, folder, cache_seconds=None, more_sites=None):
+    def __init__(self, folder, cache_seconds=None, more_sites=None, index_without_slash=False):
         """more_sites: other folders on the same origin, {sub-path: folder}, as a
-        host serves many projects' pages."""
+        host serves many projects' pages. index_without_slash: the site's index is
+        served at its sub-path without the closing slash too."""
         self.folder = folder
         self.sites = {SUB_PATH: folder, **(more_sites or {})}
         self.port = 0
         self.server = None
         self.requests = []
         self.cache_seconds = cache_seconds
+        self.index_without_slash = index_without_slash
 
     def start(self):
         requests = self.requests
@@ -46,6 +54,7 @@ class SiteHost:
 
         class Logged(_Files):
             sites = self.sites
+            index_without_slash = self.index_without_slash
 
             def do_GET(self):
                 requests.append(self.path)

@@ -7,6 +7,7 @@ import base64
 import hashlib
 import json
 import os
+import re
 import subprocess
 import sys
 import tempfile
@@ -82,6 +83,31 @@ class PageTest(unittest.TestCase):
     def shown_hints(self):
         return self.js("return [...document.querySelectorAll('.hint')].filter(h => !h.hidden)"
                        ".map(h => [h.id, h.textContent])")
+
+    def test_the_script_starts_when_the_document_has_already_loaded(self):
+        # The page's own script put into a page that has finished loading (its policy, which
+        # admits the script only where the page has it, left out): it must start all the same.
+        with open(PAGE, encoding="utf-8") as f:
+            page = f.read()
+        head, rest = page.split("<script>", 1)
+        script, rest = rest.split("</script>", 1)
+        bare = re.sub(r'<meta http-equiv="Content-Security-Policy"[^>]*>', "", head + rest)
+        with tempfile.TemporaryDirectory() as folder:
+            late = os.path.join(folder, "late.html")
+            with open(late, "w", encoding="utf-8") as f:
+                f.write(bare)
+            self.open(page=late)
+            self.wait_for(lambda: self.js("return document.readyState") == "complete", "the page loaded")
+            self.js("""window.startErrors = [];
+                       window.addEventListener('error', e => window.startErrors.push(String(e.message)));
+                       const late = document.createElement('script');
+                       late.textContent = arguments[0];
+                       document.head.appendChild(late);""", script)
+            self.assertEqual(self.js("return window.startErrors"), [], "the script threw at its start")
+            self.wait_for(lambda: self.js("return document.getElementById('h0').textContent") != "", "module ready")
+            self.type_into("a0", "10")
+            self.field("press").click()
+            self.wait_for(lambda: self.results() == ["262", "10 / 0"], "a press")
 
     def test_the_window_s_form_texts_and_names(self):
         self.open()

@@ -295,7 +295,7 @@ class SiteTest(unittest.TestCase):
         self.wait_for(lambda: self.results() != ["", ""], "the link's results")
         self.assertEqual(self.texts()[:10], linked)
         self.assertEqual(self.kept(), own)
-        self.assertIn("karta z linku", self.status().lower())
+        self.wait_for(lambda: "karta z linku" in self.status().lower(), "the link's sheet said")
         self.assertEqual(self.restore_button(), "Wróć do mojej karty")
         self.browser.find_element(By.ID, "restore").click()
         self.assertEqual(self.texts(), own)
@@ -346,7 +346,7 @@ class SiteTest(unittest.TestCase):
             self.open_link(fragment)
             self.assertEqual(self.texts(), own, what)
             self.assertEqual(self.kept(), own, what)
-            self.assertIn("nie niesie poprawnej karty", self.status(), what)
+            self.wait_for(lambda: "nie niesie poprawnej karty" in self.status(), what)
         # A fragment of another kind is not a sheet at all, and is passed over in silence.
         self.open_link("#ustawienia")
         self.assertEqual([self.texts(), self.status()], [own, ""])
@@ -453,7 +453,7 @@ class SiteTest(unittest.TestCase):
             self.assertEqual(self.kept(), own)
             self.browser.forward()
             self.wait_for(lambda: self.texts() == linked + link_results, "forward: the link's sheet")
-            self.assertIn("karta z linku", self.status().lower())
+            self.wait_for(lambda: "karta z linku" in self.status().lower(), "forward: the link's sheet said")
             self.assertEqual(self.restore_button(), "Wróć do mojej karty")
             self.assertEqual(self.kept(), own, "looking at the link again kept it")
         # Back, then an edit: it is the device's sheet that changes, not the link's.
@@ -612,6 +612,147 @@ class SiteTest(unittest.TestCase):
                 ".then(r => r ? r.text() : null).then(done, () => done(null))", self.new_cache())
         self.wait_for(lambda: stored_page() is not None, "the new release's worker stored it")
         self.assertTrue('<main data-release="2">' in stored_page(), "the new worker stored the old release's page")
+
+    def test_the_worker_mends_its_copy_after_its_cache_was_emptied(self):
+        self.visit()
+        self.wait_until_offline_ready()
+        # Emptied, as the browser clearing storage or another release's worker on this origin leaves it.
+        self.browser.execute_async_script("caches.delete(arguments[0]).then(() => arguments[1]())", self.new_cache())
+        self.assertEqual(self.stored_caches(), [])
+        self.browser.refresh()  # one visit online
+        self.wait_until_offline_ready()
+        self.host.stop()
+        self.browser.refresh()
+        self.wait_for(lambda: self.js("return document.getElementById('h0').textContent") != "", "offline: module ready")
+        self.type_into("a0", "10")
+        self.press()
+        self.wait_for(lambda: self.results() == ["262", "10 / 0"], "offline: a press")
+
+    def test_a_file_changed_on_the_host_after_its_release_is_not_kept(self):
+        self.visit()
+        self.wait_until_offline_ready()
+        [first_cache] = self.stored_caches()
+        # A new release, one of whose files the host then serves other than the release made
+        # it (a half-finished upload, a stale copy).
+        self.publish_new_release()
+        icon = os.path.join(self.folder, "icon-512.png")
+        with open(icon, "rb") as f:
+            whole = f.read()
+        with open(icon, "wb") as f:
+            f.write(whole[:len(whole) // 2])
+        installed = self.browser.execute_async_script("""
+            const done = arguments[0];
+            navigator.serviceWorker.getRegistration().then(r => r.update().then(() => {
+              const worker = r.installing || r.waiting;
+              if (!worker) return done('no new worker');
+              const settled = () => ['redundant', 'installed', 'activated'].includes(worker.state);
+              if (settled()) return done(worker.state);
+              worker.addEventListener('statechange', () => { if (settled()) done(worker.state); });
+            }, failed => done('redundant')));""")
+        self.assertEqual(installed, "redundant", "the new release was installed with a file not its own")
+        self.assertEqual(self.stored_caches(), [first_cache], "something of the new release was kept")
+        # The release before goes on serving, offline too.
+        self.host.stop()
+        self.browser.refresh()
+        self.wait_for(lambda: self.js("return document.getElementById('h0').textContent") != "", "offline: module ready")
+        self.assertIsNone(self.js("return document.querySelector('main').dataset.release"), "not the release before")
+        # Once the host serves the release whole, the next visit installs it.
+        with open(icon, "wb") as f:
+            f.write(whole)
+        self.host.start()
+        self.browser.refresh()
+        self.wait_for(lambda: self.stored_caches() == [self.new_cache()] and len(self.stored_files()) == 7,
+                      "the new release installed on the next visit")
+
+    def stored_files(self):
+        return self.browser.execute_async_script(
+            "const done = arguments[1];"
+            "caches.has(arguments[0]).then(has => has ? caches.open(arguments[0]).then(c => c.keys()) : [])"
+            ".then(keys => done(keys.map(k => k.url)))", self.new_cache())
+
+    def test_the_address_without_its_closing_slash_leads_to_the_site(self):
+        self.host.stop()
+        self.host = SiteHost(self.folder, index_without_slash=True).start()
+        self.addCleanup(self.host.stop)
+        sheet = SHEETS[0]
+        self.browser.get("about:blank")
+        self.browser.get(self.host.url.rstrip("/") + sheet_fragment(sheet))
+        self.wait_for(lambda: self.js("return location.href") == self.host.url + sheet_fragment(sheet),
+                      "the page at the address with the slash")
+        self.wait_for(lambda: self.results() != ["", ""], "the link's results")
+        self.assertEqual(self.texts()[:10], sheet)
+        self.assertEqual(self.js("return document.querySelector('link[rel=\"manifest\"]').href"),
+                         self.host.url + "manifest.webmanifest")
+        self.wait_until_offline_ready()
+
+    def test_a_broken_link_s_message_goes_when_the_address_changes(self):
+        own = self.own_sheet_kept()
+        self.js("location.hash = '#karta=1,2,3'")
+        self.wait_for(lambda: "nie niesie poprawnej karty" in self.status(), "the broken link said")
+        self.browser.back()
+        self.wait_for(lambda: self.js("return location.hash") == "", "back at the plain address")
+        self.wait_for(lambda: self.status() == "", "the broken link's message gone")
+        self.assertEqual(self.texts(), own)
+
+    def test_the_focus_moves_on_when_its_button_hides(self):
+        own = self.own_sheet_kept()
+        self.open_link(sheet_fragment(["20"] + ["30"] * 9))
+        self.wait_for(lambda: self.restore_button() == "Wróć do mojej karty", "the way back offered")
+        self.js("document.getElementById('restore').focus()")
+        ActionChains(self.browser).send_keys(Keys.ENTER).perform()
+        self.wait_for(lambda: self.texts() == own, "back at the own sheet")
+        self.assertIsNone(self.restore_button(), "no sheet to bring back, yet the button shows")
+        self.assertEqual(self.js("return document.activeElement.id"), "share", "the focus did not move on")
+
+    def watch_status(self):
+        """What a screen reader hears: every text the live region takes, in order."""
+        self.js("""window.heard = [];
+                   const status = document.getElementById('sheet-status');
+                   new MutationObserver(() => window.heard.push(status.textContent))
+                     .observe(status, { childList: true, characterData: true, subtree: true });""")
+
+    def heard(self):
+        """The texts the live region took, each change once."""
+        texts = self.js("return window.heard")
+        return [t for i, t in enumerate(texts) if i == 0 or t != texts[i - 1]]
+
+    def test_every_status_message_is_heard_each_time_and_a_link_as_a_link(self):
+        self.visit()
+        self.watch_status()
+        self.js("navigator.share = () => Promise.resolve();")
+        for _ in range(2):
+            self.browser.find_element(By.ID, "share").click()
+            self.wait_for(lambda: self.status() == "Link do karty udostępniony.", "the share said")
+        said = "Link do karty udostępniony."
+        self.wait_for(lambda: self.heard().count(said) == 2, "the same message heard twice")
+        self.assertEqual(self.heard()[-3:], [said, "", said], "the same text again, never emptied between")
+        # No share sheet: the link copied, and in the message a link that reads as the sheet's texts.
+        sheet = ["ą5"] + ["1"] * 9
+        self.set_fields(sheet)
+        self.js("""navigator.share = () => Promise.reject(new Error('no share sheet'));
+                   Object.defineProperty(navigator, 'clipboard', { configurable: true,
+                     value: { writeText: () => Promise.resolve() } });""")
+        self.browser.find_element(By.ID, "share").click()
+        self.wait_for(lambda: self.status().startswith("Skopiowano link do karty"), "the copy said")
+        href, text = self.js("const a = document.querySelector('#sheet-status a'); return a && [a.href, a.textContent]")
+        self.assertEqual(href, self.host.url + sheet_fragment(sheet))
+        self.assertEqual(text, self.host.url + "#karta=ą5,1,1,1,1,1,1,1,1,1")
+        self.assertNotIn("%", self.status(), "percent codes read aloud")
+
+    @only_in("chromium", "firefox", why="the watch on the live region runs before the page's script through DevTools or BiDi")
+    @own_browser
+    def test_a_message_of_the_page_s_start_is_said_once_it_has_loaded(self):
+        browser.preload(self.browser, """
+            window.heard = [];
+            document.addEventListener('DOMContentLoaded', () => {
+              const status = document.getElementById('sheet-status');
+              new MutationObserver(() => window.heard.push([status.textContent, document.readyState]))
+                .observe(status, { childList: true, characterData: true, subtree: true });
+            });""")
+        self.open_link("#karta=1,2,3", ready=False)
+        self.wait_for(lambda: "nie niesie poprawnej karty" in self.status(), "the broken link said")
+        said = [state for text, state in self.js("return window.heard") if text]
+        self.assertEqual(said, ["complete"], "said while the page was still loading")
 
     @only_in("chromium", "firefox", why="the refusing script runs before the page's through DevTools or BiDi")
     @own_browser
