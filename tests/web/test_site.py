@@ -734,7 +734,9 @@ class SiteTest(unittest.TestCase):
                      value: { writeText: () => Promise.resolve() } });""")
         self.browser.find_element(By.ID, "share").click()
         self.wait_for(lambda: self.status().startswith("Skopiowano link do karty"), "the copy said")
-        href, text = self.js("const a = document.querySelector('#sheet-status a'); return a && [a.href, a.textContent]")
+        link = self.js("const a = document.querySelector('#sheet-status a'); return a && [a.href, a.textContent]")
+        self.assertIsNotNone(link, "the message holds no link")
+        href, text = link
         self.assertEqual(href, self.host.url + sheet_fragment(sheet))
         self.assertEqual(text, self.host.url + "#karta=ą5,1,1,1,1,1,1,1,1,1")
         self.assertNotIn("%", self.status(), "percent codes read aloud")
