@@ -116,6 +116,19 @@ TEST(CentreOnScreen, Table) {
   }
 }
 
+// Where and as a window stands: its placement (shown how, its normal place) and its rectangle now.
+struct Placement {
+  WINDOWPLACEMENT placement;
+  RECT rect;
+};
+Placement PlacementOf(HWND window) {
+  Placement p = {};
+  p.placement.length = sizeof p.placement;
+  GetWindowPlacement(window, &p.placement);
+  GetWindowRect(window, &p.rect);
+  return p;
+}
+
 // Holding back the drawing of the shown window and letting it draw again leave
 // it where and as the player put it, twice over.
 TEST_F(CalculatorWindowTest, SuspendAndResumeLeaveTheWindowAsItWas) {
@@ -131,27 +144,20 @@ TEST_F(CalculatorWindowTest, SuspendAndResumeLeaveTheWindowAsItWas) {
     SetWindowPos(window, nullptr, 50, 60, 0, 0, SWP_NOSIZE | SWP_NOZORDER);
     ShowWindow(window, row.show);
     Pump(100);
-    WINDOWPLACEMENT before = {};
-    before.length = sizeof before;
-    GetWindowPlacement(window, &before);
-    RECT beforeRect;
-    GetWindowRect(window, &beforeRect);
+    Placement before = PlacementOf(window);
     for (int round = 0; round < 2; ++round) {
       SuspendWindowDrawing(CalculatorWindow);
       SetControlText(TotalCostField, "123");
       ResumeWindowDrawing(CalculatorWindow);
       Pump(50);
-      WINDOWPLACEMENT after = {};
-      after.length = sizeof after;
-      GetWindowPlacement(window, &after);
-      RECT afterRect;
-      GetWindowRect(window, &afterRect);
+      Placement after = PlacementOf(window);
       EXPECT_TRUE(IsWindowVisible(window)) << "round " << round;
-      EXPECT_EQ(after.showCmd, before.showCmd) << "round " << round;
+      EXPECT_EQ(after.placement.showCmd, before.placement.showCmd) << "round " << round;
       EXPECT_EQ(IsZoomed(window), row.show == SW_MAXIMIZE) << "round " << round;
       EXPECT_EQ(IsIconic(window), row.show == SW_MINIMIZE) << "round " << round;
-      EXPECT_TRUE(EqualRect(&afterRect, &beforeRect)) << "round " << round << ": moved or resized";
-      EXPECT_TRUE(EqualRect(&after.rcNormalPosition, &before.rcNormalPosition)) << "round " << round;
+      EXPECT_TRUE(EqualRect(&after.rect, &before.rect)) << "round " << round << ": moved or resized";
+      EXPECT_TRUE(EqualRect(&after.placement.rcNormalPosition, &before.placement.rcNormalPosition))
+          << "round " << round;
     }
   }
 }

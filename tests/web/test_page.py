@@ -4,6 +4,7 @@ player would: keys typed, clicks and taps, the pointer moved; then read back.
 Every test runs in each engine but where it says it needs Chromium's DevTools."""
 import argparse
 import base64
+import contextlib
 import hashlib
 import json
 import os
@@ -58,6 +59,16 @@ class PageTest(unittest.TestCase):
     def js(self, script, *args):
         return self.browser.execute_script(script, *args)
 
+    @contextlib.contextmanager
+    def copy_opened(self, text, name):
+        """A changed copy of the page, opened from a folder of its own while the block runs."""
+        with tempfile.TemporaryDirectory() as folder:
+            path = os.path.join(folder, name)
+            with open(path, "w", encoding="utf-8") as f:
+                f.write(text)
+            self.open(page=path)
+            yield
+
     def wait_for(self, condition, what, seconds=10):
         WebDriverWait(self.browser, seconds * SLOWDOWN, poll_frequency=0.02).until(lambda _: condition(), what)
 
@@ -92,11 +103,7 @@ class PageTest(unittest.TestCase):
         head, rest = page.split("<script>", 1)
         script, rest = rest.split("</script>", 1)
         bare = re.sub(r'<meta http-equiv="Content-Security-Policy"[^>]*>', "", head + rest)
-        with tempfile.TemporaryDirectory() as folder:
-            late = os.path.join(folder, "late.html")
-            with open(late, "w", encoding="utf-8") as f:
-                f.write(bare)
-            self.open(page=late)
+        with self.copy_opened(bare, "late.html"):
             self.wait_for(lambda: self.js("return document.readyState") == "complete", "the page loaded")
             self.js("""window.startErrors = [];
                        window.addEventListener('error', e => window.startErrors.push(String(e.message)));
@@ -252,11 +259,7 @@ class PageTest(unittest.TestCase):
             page = f.read()
         page = page.replace("script-src ", f"script-src 'sha256-{digest}' ", 1)
         page = page.replace("<style>", f"<script>{holder}</script><style>", 1)
-        with tempfile.TemporaryDirectory() as work:
-            held = os.path.join(work, "held.html")
-            with open(held, "w", encoding="utf-8") as f:
-                f.write(page)
-            self.open(page=held)
+        with self.copy_opened(page, "held.html"):
             self.wait_for(lambda: self.js("return typeof window.releaseModule") == "function", "module held")
             self.type_into("a0", "99")
             self.field("press").click()
