@@ -191,14 +191,18 @@
     // after the page has loaded. A link in it is a link, read by its sheet's
     // texts rather than their percent codes.
     let sayTimer = 0;
+    let saying = 0;  // the last message asked for: an older one waiting for the load is dropped
     function say(text, link) {
+      const message = ++saying;
       clearTimeout(sayTimer);
       sheetStatus.textContent = '';
       if (!text) return;
       const delay = document.readyState === 'complete' ? SAY_DELAY_MS : LOAD_SAY_DELAY_MS;
       sayTimer = setTimeout(function () {
         if (document.readyState !== 'complete') {
-          window.addEventListener('load', function () { say(text, link); }, { once: true });
+          window.addEventListener('load', function () {
+            if (message === saying) say(text, link);
+          }, { once: true });
           return;
         }
         sheetStatus.textContent = text;
