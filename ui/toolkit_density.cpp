@@ -17,7 +17,6 @@ namespace {
 struct FormLayout {
   SIZE client;  // in form units
   int dpi;      // the density the form is laid out for; 0 before a form
-  int scale;    // its scale there, in thousandths
 } Form;
 
 int TextWidth(HDC screen, HFONT font, const std::u16string& text) {
@@ -85,12 +84,12 @@ void MoveWindowTo(HWND window, const RECT& r) {
                SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
-// The window sized for the form at the current scale, in the frame Windows
-// reports for the density; then grown or shrunk by what its client area came
+// The window sized for the form at `scale`, in the frame Windows reports for
+// the form's density; then grown or shrunk by what its client area came
 // out short or long, where Windows draws another frame than it reports (10 1607
 // under per-monitor v1 keeps the frame of the system's density; so does Wine).
-void SizeWindowToForm(HWND window, const RECT* at) {
-  SIZE outer = OuterSizeOf(window, Form.dpi, Form.scale), client = ClientAt(Form.scale);
+void SizeWindowToForm(HWND window, int scale, const RECT* at) {
+  SIZE outer = OuterSizeOf(window, Form.dpi, scale), client = ClientAt(scale);
   MoveWindowTo(window, PlaceOf(outer, at));
   if (IsIconic(window) || IsZoomed(window)) return;
   RECT drawn;
@@ -115,19 +114,19 @@ WindowPlacement CentreOnScreen(int outerWidth, int outerHeight, int screenWidth,
 RECT PlaceNewForm(int clientWidth, int clientHeight, DWORD style) {
   Form.client = {clientWidth, clientHeight};
   Form.dpi = SystemDensity();
-  Form.scale = FormScaleAt(Form.dpi);
-  PlaceControlsAt(Form.scale);
-  return Centred(OuterSizeAt(ClientAt(Form.scale), style, 0, Form.dpi));
+  int scale = FormScaleAt(Form.dpi);
+  PlaceControlsAt(scale);
+  return Centred(OuterSizeAt(ClientAt(scale), style, 0, Form.dpi));
 }
 
 void FitFormToDensity(HWND window, int dpi, const RECT* suggested) {
   if (!window || window != ControlParent() || dpi <= 0) return;
   WearFontsMadeFor(dpi);
   Form.dpi = dpi;
-  Form.scale = FormScaleAt(dpi);
-  PlaceControlsAt(Form.scale);
+  int scale = FormScaleAt(dpi);
+  PlaceControlsAt(scale);
   FitTooltipWidth();
-  SizeWindowToForm(window, suggested);
+  SizeWindowToForm(window, scale, suggested);
 }
 
 bool SizeForDensity(HWND window, int dpi, SIZE* size) {
