@@ -42,11 +42,13 @@ static HWND messageBox;
 // read through Win32, as the program reports it, not from Wine's loader.
 static HANDLE program;
 
-static void WatchProgramOf(HWND window) {
+// Returns the process's id.
+static DWORD WatchProgramOf(HWND window) {
   DWORD pid = 0;
   GetWindowThreadProcessId(window, &pid);
   if (program) CloseHandle(program);
   program = OpenProcess(SYNCHRONIZE | PROCESS_QUERY_LIMITED_INFORMATION, FALSE, pid);
+  return pid;
 }
 
 static std::string Utf8(const std::wstring& text) {
@@ -170,11 +172,8 @@ static void Answer(const std::string& command, const std::string& rest) {
       calculator = FindWindowW(nullptr, L"Kalkulator treningu");
       return calculator && GetDlgItem(calculator, 24) && IsWindowVisible(calculator);
     });
-    DWORD pid = 0;
-    if (found) GetWindowThreadProcessId(calculator, &pid);
-    if (found) WatchProgramOf(calculator);
     if (found)
-      printf("ok %lu\n", pid);
+      printf("ok %lu\n", WatchProgramOf(calculator));
     else
       printf("timeout\n");
   } else if (command == "text") {
@@ -232,7 +231,7 @@ static void Answer(const std::string& command, const std::string& rest) {
       printf("timeout\n");
       return;
     }
-    WatchProgramOf(messageBox);
+    DWORD pid = WatchProgramOf(messageBox);
     std::wstring text, buttons;
     bool icon = false;
     for (HWND c = GetWindow(messageBox, GW_CHILD); c; c = GetWindow(c, GW_HWNDNEXT)) {
@@ -247,8 +246,6 @@ static void Answer(const std::string& command, const std::string& rest) {
       else if (lstrcmpiW(cls, L"Static") == 0 && !TextOf(c).empty())
         text = TextOf(c);
     }
-    DWORD pid = 0;
-    GetWindowThreadProcessId(messageBox, &pid);
     VisibleWindows count = {pid, 0};
     EnumWindows(CountVisibleWindow, reinterpret_cast<LPARAM>(&count));
     printf("ok %lu|%s|%s|%s|%d|%d\n", pid, Utf8(TextOf(messageBox)).c_str(), Utf8(text).c_str(),
