@@ -198,13 +198,17 @@ class SiteTest(unittest.TestCase):
     def stored_caches(self):
         return self.browser.execute_async_script("caches.keys().then(arguments[0])")
 
+    def stored_files(self, cache=None):
+        """The addresses a cache holds (the new release's by default), none where there is no such cache."""
+        return self.browser.execute_async_script(
+            "const done = arguments[1];"
+            "caches.has(arguments[0]).then(has => has ? caches.open(arguments[0]).then(c => c.keys()) : [])"
+            ".then(keys => done(keys.map(k => k.url)))", cache or self.new_cache())
+
     def wait_until_offline_ready(self, cache=None):
         """The worker controls the page and its cache holds every file of the site."""
         self.wait_for(lambda: self.js("return !!navigator.serviceWorker.controller"), "the worker controls the page")
-        self.wait_for(lambda: self.browser.execute_async_script(
-            "const done = arguments[1];"
-            "caches.has(arguments[0]).then(has => has ? caches.open(arguments[0]).then(c => c.keys()) : [])"
-            ".then(keys => done(keys.length))", cache or self.new_cache()) == 7, "the site's files stored")
+        self.wait_for(lambda: len(self.stored_files(cache)) == 7, "the site's files stored")
 
     def assert_console_clean(self):
         if browser.engine != "webkit":  # the console is read through DevTools, or BiDi
@@ -663,12 +667,6 @@ class SiteTest(unittest.TestCase):
         self.browser.refresh()
         self.wait_for(lambda: self.stored_caches() == [self.new_cache()] and len(self.stored_files()) == 7,
                       "the new release installed on the next visit")
-
-    def stored_files(self):
-        return self.browser.execute_async_script(
-            "const done = arguments[1];"
-            "caches.has(arguments[0]).then(has => has ? caches.open(arguments[0]).then(c => c.keys()) : [])"
-            ".then(keys => done(keys.map(k => k.url)))", self.new_cache())
 
     def test_the_address_without_its_closing_slash_leads_to_the_site(self):
         self.host.stop()
