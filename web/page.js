@@ -45,92 +45,39 @@
     }
   }
 
-  // A sheet as a link: the page's address, then "#karta=" and the ten field
-  // texts, comma-separated. A fragment never goes to the host. Each text keeps
-  // letters, digits and - . _ ~ $ as they are and carries every other character
-  // as the percent-encoded bytes of its UTF-8 (a lone surrogate as its own
-  // three bytes), so any text comes back exactly and an ordinary sheet reads as
-  // it is: #karta=12,10,10,10,10,10,10,10,10,10.
-  const LINK_MARK = '#karta=';
-  // Chat programs, forums and Markdown leave punctuation at a link's end out of
-  // the link. Where the last text would end the link with anything but a letter
-  // or a digit (it is empty, or ends in . ~ _ - $), the link ends with this part.
-  const LINK_END = 'koniec';
-  // Longer links are cut or refused by chat programs and older browsers.
-  const LINK_LIMIT = 2000;
-  // A fragment longer than this is not a sheet of ours: nothing is read from it.
-  const FRAGMENT_LIMIT = 65536;
   // How long a status line waits, once emptied, to be heard as new (longer while
   // the page has just loaded and screen readers are still reading it).
   const SAY_DELAY_MS = 100;
   const LOAD_SAY_DELAY_MS = 500;
 
-  function encodeText(text) {
-    let out = '';
-    for (let i = 0; i < text.length; i++) {
-      let c = text.charCodeAt(i);
-      if (/[A-Za-z0-9\-._~$]/.test(text[i])) {
-        out += text[i];
-        continue;
-      }
-      const next = text.charCodeAt(i + 1);
-      if (c >= 0xD800 && c <= 0xDBFF && next >= 0xDC00 && next <= 0xDFFF) {
-        c = 0x10000 + ((c - 0xD800) << 10) + (next - 0xDC00);
-        i++;
-      }
-      const bytes = c < 0x80 ? [c]
-        : c < 0x800 ? [0xC0 | c >> 6, 0x80 | c & 63]
-          : c < 0x10000 ? [0xE0 | c >> 12, 0x80 | c >> 6 & 63, 0x80 | c & 63]
-            : [0xF0 | c >> 18, 0x80 | c >> 12 & 63, 0x80 | c >> 6 & 63, 0x80 | c & 63];
-      bytes.forEach(function (b) { out += '%' + (b < 16 ? '0' : '') + b.toString(16).toUpperCase(); });
-    }
-    return out;
+  // A tab's own mark among the tabs that write the same sheets.
+  function tabMark() {
+    const bytes = new Uint8Array(6);
+    crypto.getRandomValues(bytes);
+    return Array.from(bytes, function (b) { return (b + 256).toString(16).slice(1); }).join('');
   }
-  function sheetFragment(texts) {
-    const fragment = LINK_MARK + texts.map(encodeText).join(',');
-    return /[A-Za-z0-9]$/.test(fragment) ? fragment : fragment + ',' + LINK_END;
+  // "1 kartę", "2 karty", "5 kart": how Polish counts what was saved or read.
+  function sheetsCounted(count) {
+    const tens = count % 100;
+    const units = count % 10;
+    return count + (count === 1 ? ' kartę' : units >= 2 && units <= 4 && (tens < 12 || tens > 14) ? ' karty' : ' kart');
   }
-
-  // The text of one part of a link, or null where it is not one this page makes:
-  // a broken escape or bytes that are no character.
-  function decodeText(part) {
-    let out = '';
-    for (let i = 0; i < part.length;) {
-      if (part[i] !== '%') {
-        out += part[i++];
-        continue;
-      }
-      const lead = byteAt(part, i);
-      const length = lead < 0x80 ? 1 : lead >= 0xC2 && lead < 0xE0 ? 2 : lead >= 0xE0 && lead < 0xF0 ? 3
-        : lead >= 0xF0 && lead < 0xF5 ? 4 : 0;
-      if (!length) return null;
-      let c = length === 1 ? lead : lead & (0xFF >> (length + 1));
-      for (let k = 1; k < length; k++) {
-        const b = part[i + 3 * k] === '%' ? byteAt(part, i + 3 * k) : -1;
-        if ((b & 0xC0) !== 0x80) return null;
-        c = c << 6 | b & 63;
-      }
-      if (c < [0, 0, 0x80, 0x800, 0x10000][length] || c > 0x10FFFF) return null;  // overlong or beyond Unicode
-      out += c < 0x10000 ? String.fromCharCode(c)
-        : String.fromCharCode(0xD800 + (c - 0x10000 >> 10), 0xDC00 + (c - 0x10000 & 0x3FF));
-      i += 3 * length;
-    }
-    return out;
+  // A sheet as the list names it: its name, or, unnamed, its level and first values.
+  function sheetLabel(sheet) {
+    const clip = function (text) { return text.length > 24 ? text.slice(0, 23) + '…' : text; };
+    if (sheet.name) return clip(sheet.name) + ' (poziom ' + clip(sheet.fields[0]) + ')';
+    return 'Bez imienia (poziom ' + clip(sheet.fields[0]) + ': ' + sheet.fields.slice(1, 4).map(clip).join(', ') + ')';
   }
-  function byteAt(text, at) {
-    const hex = text.substr(at + 1, 2);
-    return /^[0-9A-Fa-f]{2}$/.test(hex) ? parseInt(hex, 16) : -1;
+  // The backup's name for today on this device's calendar, RRRR-MM-DD.
+  function backupFileName() {
+    const today = new Date();
+    const two = function (n) { return (n < 10 ? '0' : '') + n; };
+    return 'kalkulator-treningu-karty-' + today.getFullYear() + '-' + two(today.getMonth() + 1) + '-' +
+      two(today.getDate()) + '.json';
   }
-
-  // The ten texts of a sheet's link; null for a fragment of another kind, and
-  // false for one that means to be a sheet but is not a good one.
-  function sheetOf(fragment) {
-    if (fragment.slice(0, LINK_MARK.length) !== LINK_MARK) return null;
-    if (fragment.length > FRAGMENT_LIMIT) return false;
-    const parts = fragment.slice(LINK_MARK.length).split(',');
-    if (parts.length === 11 && parts[10] === LINK_END) parts.pop();
-    const texts = parts.map(decodeText);
-    return texts.length === 10 && texts.every(function (text) { return text !== null; }) ? texts : false;
+  // What a text field makes of a text: it drops line breaks.
+  function asFieldHolds(text) {
+    return text.replace(/[\r\n]/g, '');
   }
 
   function wire() {
@@ -142,49 +89,36 @@
     const total = document.getElementById('total');
     const sum = document.getElementById('sum');
     const announce = document.getElementById('announce');
-    const storage = deviceStorage();
-    const keptName = 'kalkulator-treningu';
-    // The sheet that a sheet from a link replaced on this device, to bring back.
-    const previousName = 'kalkulator-treningu-poprzednia';
+    const choice = document.getElementById('sheet-choice');
+    const nameField = document.getElementById('sheet-name');
+    const newButton = document.getElementById('new-sheet');
+    const removeButton = document.getElementById('remove-sheet');
+    const undoButton = document.getElementById('undo-remove');
     const shareButton = document.getElementById('share');
-    const pressButton = document.getElementById('press');
-    const restoreButton = document.getElementById('restore');
+    const partyButton = document.getElementById('party-toggle');
+    const party = document.getElementById('party');
+    const partyRows = document.getElementById('party-rows');
+    const saveButton = document.getElementById('save-file');
+    const loadButton = document.getElementById('load-file');
+    const backupFile = document.getElementById('backup-file');
     const sheetStatus = document.getElementById('sheet-status');
+    const fromDisk = location.protocol === 'file:';
+    const store = KalkSheets.openStore(deviceStorage(), tabMark(), Date.now);
 
     let core = null;         // the WebAssembly module, once it is ready
     let waitingPress = null; // the texts of a press made before that
-    // Which sheet the fields show: the device's own ('own'), or a link's, which
-    // is only looked at ('link'): the device's sheet stays kept until the player
-    // edits this one or presses OBLICZ.
-    let showing = 'own';
+    let shownId = null;      // the sheet in the fields
+    const removed = [];      // sheets removed while the page is open, the last one last
+    let nothingKeptSaid = false;
+    let persistAsked = false;
 
     function fieldTexts() {
       return fields.map(function (field) { return field.value; });
     }
-    function shown() {
-      return { fields: fieldTexts(), results: [total.value, sum.value] };
+    function startingSheet() {
+      return { name: '', fields: fields.map(function (field) { return field.defaultValue; }), results: ['', ''] };
     }
-    function store(name, sheet) {
-      if (!storage) return;
-      try {
-        if (sheet) storage.setItem(name, JSON.stringify(sheet)); else storage.removeItem(name);
-      } catch (full) {
-        // A full or refused storage: the page works on, keeping nothing.
-      }
-    }
-    function texts(list, count) {
-      return Array.isArray(list) && list.length === count &&
-        list.every(function (text) { return typeof text === 'string'; });
-    }
-    function stored(name) {
-      let sheet = null;
-      try {
-        sheet = storage && JSON.parse(storage.getItem(name));
-      } catch (unreadable) {
-        return null;
-      }
-      return sheet && texts(sheet.fields, fields.length) && texts(sheet.results, 2) ? sheet : null;
-    }
+
     // A live region is heard when its text changes once screen readers know it:
     // a text put in while the page loads, or the same text again, may go
     // unheard. So the region is emptied, and the text goes in a moment later,
@@ -192,8 +126,10 @@
     // texts rather than their percent codes.
     let sayTimer = 0;
     let saying = 0;  // the last message asked for: an older one waiting for the load is dropped
+    let said = '';   // the last message's text, which a later word may join
     function say(text, link) {
       const message = ++saying;
+      said = text;
       clearTimeout(sayTimer);
       sheetStatus.textContent = '';
       if (!text) return;
@@ -209,6 +145,9 @@
         if (link) sheetStatus.appendChild(linkElement(link));
       }, delay);
     }
+    function sayToo(text) {
+      say(said && said.indexOf(text) < 0 ? said + ' ' + text : text);
+    }
     function linkElement(link) {
       const a = document.createElement('a');
       a.href = link;
@@ -219,117 +158,258 @@
       }
       return a;
     }
-    // The address without the link's sheet, so that a reload opens the device's.
-    function dropLink() {
+
+    // Where nothing can be kept, the page says so once, and the address carries
+    // the shown sheet, so that a reload opens it again; where sheets are kept, the
+    // address is the plain one and the history entry names the sheet shown.
+    function nothingKept() {
+      if (store.keeps) return false;
+      if (!nothingKeptSaid) {
+        nothingKeptSaid = true;
+        sayToo((fromDisk ? 'Otwarty z dysku kalkulator nie zapisuje kart na tym urządzeniu.'
+          : 'Ta przeglądarka nie pozwala zapisać kart na tym urządzeniu, więc nic nie zostaje zapisane.') +
+          ' Pokazana karta jest w adresie strony, a wszystkie karty możesz zapisać do pliku.');
+      }
+      return true;
+    }
+    function markAddress() {
+      const plain = location.href.split('#')[0];
+      const address = nothingKept() ? plain + KalkLink.sheetFragment(fieldTexts(), nameField.value) : plain;
       try {
-        history.replaceState(null, '', location.href.split('#')[0]);
+        history.replaceState({ karta: shownId }, '', address);
       } catch (refused) {
-        // A page from disk may not rewrite its address; it keeps nothing anyway.
+        // A page from disk may not rewrite its address.
       }
     }
-    function offerRestore(label) {
-      restoreButton.textContent = label;
-      const hide = !storage || !label;
-      // A button that hides with the focus hands it on to its neighbour, so that
-      // the focus never drops to the page's body.
-      if (hide && document.activeElement === restoreButton) (shareButton.hidden ? pressButton : shareButton).focus();
-      restoreButton.hidden = hide;
-    }
-    function offerPrevious() {
-      offerRestore(stored(previousName) ? 'Przywróć poprzednią kartę' : '');
+    // A second sheet kept: the browser is asked not to clear them when it needs room.
+    function askToKeepStorage() {
+      if (persistAsked || !store.keeps || KalkSheets.listSheets(store).length < 2) return;
+      persistAsked = true;
+      if (!navigator.storage || !navigator.storage.persist) return;
+      navigator.storage.persisted().then(function (kept) { return kept || navigator.storage.persist(); })
+        .then(function (kept) {
+          if (!kept) sayToo('Przeglądarka może usunąć zapisane karty, gdy zabraknie jej miejsca; zapisz je do pliku, żeby ich nie stracić.');
+        }, function () {});
     }
 
-    // The one place that puts a sheet in the fields: the device's own or a
-    // restored one with the results kept beside it, or a link's (results null),
-    // whose results are worked out as by a press. A press still waiting for the
-    // module belonged to the sheet shown before, and is dropped. A field may not
-    // hold a text as given (it drops a line break): the sheet is what the fields
-    // hold, and a link's results are those of the texts shown.
-    function showSheet(kind, sheetTexts, results) {
+    // The list of sheets, the shown one chosen.
+    function listSheets() {
+      const sheets = KalkSheets.listSheets(store);
+      while (choice.options.length > sheets.length) choice.remove(choice.options.length - 1);
+      sheets.forEach(function (sheet, i) {
+        const option = choice.options[i] || choice.appendChild(document.createElement('option'));
+        option.value = sheet.id;
+        option.textContent = sheetLabel(KalkSheets.plainSheet(sheet));
+      });
+      choice.value = shownId;
+      if (!party.hidden) showParty();
+    }
+
+    // The one place that puts a sheet in the fields, with the results kept beside
+    // it. A press still waiting for the module belonged to the sheet shown before,
+    // and is dropped.
+    function showSheet(id) {
       waitingPress = null;
-      showing = kind;
-      fields.forEach(function (field, i) { field.value = sheetTexts[i]; });
-      total.value = results ? results[0] : '';
-      sum.value = results ? results[1] : '';
+      shownId = id;
+      const sheet = KalkSheets.plainSheet(store.sheets[id]);
+      fields.forEach(function (field, i) { field.value = sheet.fields[i]; });
+      nameField.value = sheet.name;
+      total.value = sheet.results[0];
+      sum.value = sheet.results[1];
       attributes.forEach(updateHint);
-      if (!results) calculateWhenReady(fieldTexts());
+      KalkSheets.rememberShown(store, id);
+      listSheets();
+      markAddress();
     }
-    // The device's kept sheet, or the starting one where none is kept.
-    function showOwn() {
-      const own = stored(keptName);
-      showSheet('own', own ? own.fields : fields.map(function (field) { return field.defaultValue; }),
-        own ? own.results : ['', '']);
-      offerPrevious();
+    // Another tab's change to the shown sheet, put in the fields it changed.
+    function showChanges() {
+      const sheet = KalkSheets.plainSheet(store.sheets[shownId]);
+      fields.forEach(function (field, i) {
+        if (field.value !== sheet.fields[i]) {
+          field.value = sheet.fields[i];
+          if (i > 0) updateHint(field);
+        }
+      });
+      if (nameField.value !== sheet.name) nameField.value = sheet.name;
+      total.value = sheet.results[0];
+      sum.value = sheet.results[1];
+    }
+    function addAndShow(sheet) {
+      const id = KalkSheets.addSheet(store, sheet);
+      showSheet(id);
+      askToKeepStorage();
+      return id;
+    }
+    // The sheet shown last on this device, or the first kept, or a new starting one.
+    function showKept() {
+      const sheets = KalkSheets.listSheets(store);
+      const id = KalkSheets.shownLast(store) || (sheets.length ? sheets[0].id : null);
+      if (id) showSheet(id); else addAndShow(startingSheet());
     }
 
-    // The first edit or press of a sheet from a link makes it the device's sheet;
-    // the one it replaces is kept to bring back.
-    function makeLinkMine() {
-      showing = 'own';
-      const own = stored(keptName);
-      store(previousName, own);
-      dropLink();
-      if (storage) {
-        say(own ? 'Karta z linku jest teraz Twoją kartą na tym urządzeniu. Poprzednią możesz przywrócić.'
-          : 'Karta z linku jest teraz Twoją kartą na tym urządzeniu.');
+    // A field, the name or the results changed here: kept at once, part by part.
+    function change(part, value) {
+      KalkSheets.changeSheet(store, shownId, part, value);
+      listSheets();
+      markAddress();
+    }
+
+    // A link adds its sheet to the list and shows it, its results worked out as
+    // by a press; the same link again, while its sheet is unchanged, shows that
+    // sheet. Nothing kept changes either way.
+    function openLink(link) {
+      const texts = link.texts.map(asFieldHolds);
+      const name = asFieldHolds(link.name);
+      const found = KalkSheets.findSheet(store, name, texts);
+      if (found) {
+        showSheet(found);
+        say('Ta karta z linku już jest na liście kart; oto ona.');
+        return;
       }
-      offerPrevious();
-    }
-    // What was typed and the results of the last press, exactly as they are.
-    function keep() {
-      if (showing === 'link') makeLinkMine();
-      store(keptName, shown());
+      addAndShow({ name: name, fields: texts, results: ['', ''] });
+      calculateWhenReady(fieldTexts());
+      if (!nothingKept()) say('Karta z linku została dodana do listy kart. Pozostałe karty się nie zmieniły.');
     }
 
-    // The sheet that the address names: a link's, looked at; the device's own
-    // where the address carries none and a link's was shown (back from a link in
-    // the history); a broken link changes nothing and says so.
+    // The sheet that the address names: the history entry's sheet (back and
+    // forward), or a link's; a broken link changes nothing and says so.
     let brokenLinkSaid = false;
     function followAddress() {
-      const sheet = sheetOf(location.hash);
+      const entry = history.state && history.state.karta;
+      const link = KalkLink.sheetOf(location.hash);
       const brokenBefore = brokenLinkSaid;
-      brokenLinkSaid = sheet === false;
-      if (sheet === false) {
+      brokenLinkSaid = link === false;
+      if (entry && store.sheets[entry]) {
+        if (entry !== shownId) showSheet(entry);
+        if (brokenBefore) say('');
+      } else if (link === false) {
         say('Ten link nie niesie poprawnej karty, więc pola zostały bez zmian.');
-        return;
+      } else if (link) {
+        openLink(link);
+      } else if (brokenBefore) {
+        say('');  // the message was about the address before
       }
-      if (sheet === null) {
-        if (showing === 'link') {
-          showOwn();
-          say('');
-        } else if (brokenBefore) {
-          say('');  // the message was about the address before
-        }
-        return;
-      }
-      showSheet('link', sheet, null);
-      say(storage ? 'To karta z linku. Twoja karta na tym urządzeniu się nie zmieniła; zmień pole albo naciśnij ' +
-        'OBLICZ, a ta karta ją zastąpi.' : 'To karta z linku.');
-      offerRestore(stored(keptName) ? 'Wróć do mojej karty' : '');
     }
 
-    // Back to the device's sheet from a link's, or, once a link's sheet has
-    // replaced it, the two swap places: nothing is lost either way.
-    function bringBack() {
-      if (showing === 'link') {
-        dropLink();
-        showOwn();
-        say('Wrócono do Twojej karty.');
+    function removeShown() {
+      const sheet = KalkSheets.removeSheet(store, shownId);
+      removed.push(sheet);
+      undoButton.hidden = false;
+      showKept();
+      const name = sheet.name[0];
+      say('Usunięto kartę' + (name ? ' „' + name + '”' : '') + '. Możesz cofnąć usunięcie.');
+    }
+    function undoRemove() {
+      const sheet = removed.pop();
+      if (!sheet) return;
+      KalkSheets.bringBackSheet(store, sheet);
+      if (!removed.length) {
+        // A button that hides with the focus hands it on, so that it never drops to the page's body.
+        if (document.activeElement === undoButton) choice.focus();
+        undoButton.hidden = true;
+      }
+      showSheet(sheet.id);
+      nothingKept();
+      say('Przywrócono kartę' + (sheet.name[0] ? ' „' + sheet.name[0] + '”' : '') + '.');
+    }
+
+    // Another tab wrote a sheet: the list follows, and the shown sheet shows the
+    // change; a shown sheet removed there can be brought back here.
+    function takeOtherTabsChange(event) {
+      const changed = KalkSheets.takeStorageChange(store, event.key, event.newValue);
+      if (!changed) return;
+      if (changed.id === shownId && !store.sheets[shownId]) {
+        removed.push(changed.before);
+        undoButton.hidden = false;
+        showKept();
+        say('Pokazaną kartę usunięto w innym oknie. Możesz cofnąć usunięcie.');
         return;
       }
-      const previous = stored(previousName);
-      if (!previous) return;
-      store(previousName, shown());
-      store(keptName, previous);
-      showSheet('own', previous.fields, previous.results);
-      say('Przywrócono poprzednią kartę. Kartę sprzed chwili przywróci ten sam przycisk.');
+      if (changed.id === shownId) showChanges();
+      listSheets();
+    }
+
+    // The party: every kept sheet in a row, its results worked out by the core
+    // from its texts as OBLICZ would. A row's name opens its sheet.
+    function showParty() {
+      const sheets = KalkSheets.listSheets(store);
+      while (partyRows.rows.length > sheets.length) partyRows.deleteRow(-1);
+      sheets.forEach(function (kept, i) {
+        const sheet = KalkSheets.plainSheet(kept);
+        const row = partyRows.rows[i] || partyRows.insertRow();
+        if (!row.cells.length) {
+          const head = document.createElement('th');
+          head.scope = 'row';
+          const open = head.appendChild(document.createElement('button'));
+          open.type = 'button';
+          open.addEventListener('click', function () { openFromParty(row.dataset.sheet); });
+          row.appendChild(head);
+          for (let k = 0; k < 12; k++) row.insertCell();
+        }
+        row.dataset.sheet = kept.id;
+        row.cells[0].firstChild.textContent = sheet.name || sheetLabel(sheet);
+        const results = core ? resultsOf(sheet.fields) : ['…', '…'];
+        sheet.fields.concat(results).forEach(function (text, k) { row.cells[k + 1].textContent = text; });
+      });
+    }
+    function openFromParty(id) {
+      if (!store.sheets[id]) return;
+      showSheet(id);
+      toggleParty(false);
+      level.focus();  // the table hides: the focus goes to the sheet it opened
+    }
+    function toggleParty(open) {
+      party.hidden = !open;
+      partyButton.setAttribute('aria-expanded', String(open));
+      if (open) showParty();
+    }
+
+    // Every sheet into one file, and a file's sheets added to the list.
+    function saveToFile() {
+      const text = KalkSheets.backupText(store);
+      const file = URL.createObjectURL(new Blob([text], { type: 'application/json' }));
+      const a = document.createElement('a');
+      a.href = file;
+      a.download = backupFileName();
+      document.body.appendChild(a);
+      a.click();
+      a.remove();
+      setTimeout(function () { URL.revokeObjectURL(file); }, 60000);
+      say('Zapisano ' + sheetsCounted(KalkSheets.listSheets(store).length) + ' do pliku ' + a.download + '.');
+    }
+    function loadFromFile() {
+      const file = backupFile.files && backupFile.files[0];
+      if (!file) return;
+      file.text().then(function (text) {
+        backupFile.value = '';
+        const backup = KalkSheets.readBackup(text);
+        if (backup.problem) {
+          say({
+            broken: 'Tego pliku nie da się odczytać jako kart kalkulatora; listy kart nic nie zmieniło.',
+            foreign: 'To nie jest plik kart Kalkulatora treningu; listy kart nic nie zmieniło.',
+            newer: 'Ten plik zapisała nowsza wersja kalkulatora; odśwież stronę albo zaktualizuj aplikację. ' +
+              'Listy kart nic nie zmieniło.',
+          }[backup.problem]);
+          return;
+        }
+        const added = KalkSheets.addBackup(store, backup.sheets);
+        const already = backup.sheets.length - added.length;
+        if (added.length) showSheet(added[0]); else listSheets();
+        askToKeepStorage();
+        say((added.length ? 'Wczytano z pliku ' + sheetsCounted(added.length) + '.' : 'W pliku nie ma nowych kart.') +
+          (already ? ' ' + sheetsCounted(already).replace(/ kart[ęy]?$/, '') + ' z pliku już było na liście.' : ''));
+        nothingKept();
+      }, function () {
+        backupFile.value = '';
+        say('Tego pliku nie da się odczytać; listy kart nic nie zmieniło.');
+      });
     }
 
     function share() {
-      const link = location.href.split('#')[0] + sheetFragment(fieldTexts());
-      if (link.length > LINK_LIMIT) {
+      const link = location.href.split('#')[0] + KalkLink.sheetFragment(fieldTexts(), nameField.value);
+      if (link.length > KalkLink.LIMIT) {
         say('Ta karta jest za długa na link: wyszłoby ' + link.length + ' znaków, a link może mieć najwyżej ' +
-          LINK_LIMIT + '. Skróć najdłuższe pola.');
+          KalkLink.LIMIT + '. Skróć najdłuższe pola.');
         return;
       }
       if (navigator.share) {
@@ -365,28 +445,26 @@
     function labelOf(field) {
       return document.querySelector('label[for="' + field.id + '"]').textContent;
     }
-
-    function calculate(texts) {
+    function resultsOf(texts) {
       texts.forEach(function (text, field) {
         put(text);
         core._kalk_set_field(field, text.length);
       });
       core._kalk_calculate();
-      total.value = answer(core._kalk_result(0));
-      sum.value = answer(core._kalk_result(1));
+      return [answer(core._kalk_result(0)), answer(core._kalk_result(1))];
+    }
+
+    function calculate(texts) {
+      const results = resultsOf(texts);
+      total.value = results[0];
+      sum.value = results[1];
       announce.textContent = labelOf(total) + ' ' + total.value + '. ' + labelOf(sum) + ' ' + sum.value + '.';
-      if (showing === 'own') keep();
+      change('results', results);
     }
     // A press made before the module is ready is calculated as soon as it is,
     // unless another sheet is shown by then.
     function calculateWhenReady(texts) {
       if (core) calculate(texts); else waitingPress = texts;
-    }
-
-    // The texts are taken at the press. A press makes a link's sheet the player's.
-    function press() {
-      if (showing === 'link') makeLinkMine();  // the press's calculation keeps it
-      calculateWhenReady(fieldTexts());
     }
 
     // The hint of an attribute field: the window's tooltip text, from the same C++.
@@ -406,20 +484,45 @@
       hint.hidden = !show || !core;
     }
 
-    showOwn();
-    followAddress();
-    // Back and forward between a link's address and the plain one show the sheet the address names.
+    // The address's sheet where it names one, or else the sheet shown last.
+    // (A reload keeps the history entry, and the entry names its sheet.)
+    const entry = history.state && history.state.karta;
+    if (entry && store.sheets[entry]) {
+      showSheet(entry);
+    } else if (KalkLink.sheetOf(location.hash)) {
+      followAddress();
+    } else {
+      showKept();
+      followAddress();  // a broken link is said, over the sheet shown last
+    }
+    nothingKept();
+    window.addEventListener('popstate', followAddress);
     window.addEventListener('hashchange', followAddress);
+    window.addEventListener('storage', takeOtherTabsChange);
     // Only a page from a web host makes a link someone else can open.
     shareButton.hidden = !/^https?:$/.test(location.protocol);
     shareButton.addEventListener('click', share);
-    restoreButton.addEventListener('click', bringBack);
+    choice.addEventListener('change', function () { if (store.sheets[choice.value]) showSheet(choice.value); });
+    nameField.addEventListener('input', function () { change('name', nameField.value); });
+    newButton.addEventListener('click', function () {
+      addAndShow(startingSheet());
+      nameField.focus();
+    });
+    removeButton.addEventListener('click', removeShown);
+    undoButton.addEventListener('click', undoRemove);
+    partyButton.addEventListener('click', function () { toggleParty(party.hidden); });
+    saveButton.addEventListener('click', saveToFile);
+    loadButton.addEventListener('click', function () { backupFile.click(); });
+    backupFile.addEventListener('change', loadFromFile);
     form.addEventListener('submit', function (event) {
       event.preventDefault();
-      press();
+      calculateWhenReady(fieldTexts());  // the texts are taken at the press
     });
     // Every field's text is kept as it changes; the results only change on a press.
-    form.addEventListener('input', keep);
+    form.addEventListener('input', function (event) {
+      const i = fields.indexOf(event.target);
+      if (i >= 0) change(i, event.target.value);
+    });
     attributes.forEach(function (field) {
       let hovered = false;
       field.addEventListener('focus', function () { showHint(field, true); });
@@ -448,6 +551,7 @@
         waitingPress = null;
       }
       attributes.forEach(updateHint);
+      if (!party.hidden) showParty();
       const open = attributes.filter(function (field) {
         return document.activeElement === field || field.matches(':hover');
       });

@@ -101,7 +101,9 @@ def main():
     style = read(os.path.join(WEB, "page.css"))
     with open(args.wasm, "rb") as f:
         wasm = base64.b64encode(f.read()).decode()
-    script = (read(args.core).strip() + "\nconst KALK_WASM = '" + wasm + "';\n" + read(os.path.join(WEB, "page.js")))
+    # The link's encoding and the sheet store are files of their own, which node's tests load too.
+    parts = [read(os.path.join(WEB, name)) for name in ("link_codec.js", "sheet_store.js", "page.js")]
+    script = read(args.core).strip() + "\nconst KALK_WASM = '" + wasm + "';\n" + "".join(parts)
     write(args.out, page(script, style, site=False))
     if args.site:
         write_site(args.site, script, style)

@@ -1,0 +1,78 @@
+'use strict';
+// The link's encoding on its own, under node's test runner: thousands of random
+// sheets and names go into a link and come back exactly, and links of earlier
+// releases still read.
+const test = require('node:test');
+const assert = require('node:assert');
+const path = require('path');
+const KalkLink = require(path.join(__dirname, '..', '..', '..', 'web', 'link_codec.js'));
+
+// A small seeded generator, so that a failure shows again with the same seed.
+function generator(seed) {
+  let state = seed >>> 0;
+  return function (below) {
+    state = (Math.imul(state, 1664525) + 1013904223) >>> 0;
+    return state % below;
+  };
+}
+// Code units players' texts and names may hold: digits, signs, Polish letters,
+// the characters links and autolinkers treat specially, blanks, and surrogates
+// in pairs and alone.
+const UNITS = '0123456789-+$%.,;:!?~_*()[]\'" #&=/\\<>ąęłńóśźżĄĘŁŃÓŚŹŻ５\u00a0\t\u0000koniecimie'.split('')
+  .concat(['\ud83d\ude00', '\ud800', '\udfff']);
+function randomText(next, longest) {
+  let text = '';
+  for (let n = next(longest + 1); n > 0; n--) text += UNITS[next(UNITS.length)];
+  return text;
+}
+
+test('random sheets and names come back exactly from their links', function () {
+  const next = generator(20261214);
+  for (let run = 0; run < 5000; run++) {
+    const texts = [];
+    for (let i = 0; i < 10; i++) texts.push(randomText(next, 6));
+    const name = next(3) ? randomText(next, 12) : '';
+    const fragment = KalkLink.sheetFragment(texts, name);
+    assert.match(fragment, /[A-Za-z0-9]$/, 'a link that autolinkers would cut: ' + fragment);
+    assert.match(fragment, /^#karta=[A-Za-z0-9\-._~$%,=]*$/, fragment);
+    assert.deepStrictEqual(KalkLink.sheetOf(fragment), { texts: texts, name: name }, fragment);
+  }
+});
+
+test('an ordinary sheet reads as it is, its name as the last part', function () {
+  const texts = ['12', '10', '15', '8', '20', '10', '5', '30', '12', '10'];
+  assert.strictEqual(KalkLink.sheetFragment(texts, ''), '#karta=12,10,15,8,20,10,5,30,12,10');
+  assert.strictEqual(KalkLink.sheetFragment(texts, 'Geralt'), '#karta=12,10,15,8,20,10,5,30,12,10,imie=Geralt');
+  assert.strictEqual(KalkLink.sheetFragment(texts, 'Zbój.'), '#karta=12,10,15,8,20,10,5,30,12,10,imie=Zb%C3%B3j.,koniec');
+});
+
+test('links of the earlier releases open the sheet they carry, without a name', function () {
+  const cases = [
+    ['#karta=12,10,10,10,10,10,10,10,10,', ['12', '10', '10', '10', '10', '10', '10', '10', '10', '']],
+    ['#karta=12,10,10,10,10,10,10,10,10,,koniec', ['12', '10', '10', '10', '10', '10', '10', '10', '10', '']],
+    ['#karta=1,2,3,4,5,6,7,8,9,koniec', ['1', '2', '3', '4', '5', '6', '7', '8', '9', 'koniec']],
+    ['#karta=1,2,3,4,5,6,7,8,9,5.', ['1', '2', '3', '4', '5', '6', '7', '8', '9', '5.']],
+    ['#karta=%C4%85,%2C,,,,,,,,%3F', ['ą', ',', '', '', '', '', '', '', '', '?']],
+  ];
+  cases.forEach(function (c) {
+    assert.deepStrictEqual(KalkLink.sheetOf(c[0]), { texts: c[1], name: '' }, c[0]);
+  });
+});
+
+test('what is not a good sheet is told apart from what is no sheet at all', function () {
+  const broken = [
+    '#karta=1,2,3',
+    '#karta=' + Array(12).fill('1').join(','),
+    '#karta=%zz' + ',1'.repeat(9),
+    '#karta=%FF%FE' + ',1'.repeat(9),
+    '#karta=%C0%AF' + ',1'.repeat(9),
+    '#karta=1' + ',1'.repeat(9) + ',imie=%C5',
+    '#karta=1' + ',1'.repeat(9) + ',imie=a,imie=b',
+    '#karta=1' + ',1'.repeat(9) + ',imieniny',
+    '#karta=' + Array(10).fill('9'.repeat(7000)).join(','),
+  ];
+  broken.forEach(function (fragment) { assert.strictEqual(KalkLink.sheetOf(fragment), false, fragment.slice(0, 60)); });
+  ['', '#', '#ustawienia', '#Karta=1'].forEach(function (fragment) {
+    assert.strictEqual(KalkLink.sheetOf(fragment), null, fragment);
+  });
+});

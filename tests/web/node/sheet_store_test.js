@@ -1,0 +1,187 @@
+'use strict';
+// The sheet store on its own, under node's test runner, over a stand-in for the
+// browser's storage that two tabs share and whose writes reach the other tab as
+// storage events do: edits merged part by part, the upgrade from the releases'
+// two keys, a storage that refuses, and the backup's format.
+const test = require('node:test');
+const assert = require('node:assert');
+const path = require('path');
+const KalkSheets = require(path.join(__dirname, '..', '..', '..', 'web', 'sheet_store.js'));
+
+// One device's storage. Each write is noted for every tab but the writer's, as
+// the browser fires `storage` only in the other tabs.
+function deviceStorage() {
+  const items = new Map();
+  const device = { items: items, pending: [], writer: null, full: false };
+  device.storage = {
+    get length() { return items.size; },
+    key: function (i) { return Array.from(items.keys())[i]; },
+    getItem: function (key) { return items.has(key) ? items.get(key) : null; },
+    setItem: function (key, value) {
+      if (device.full) throw new Error('QuotaExceededError');
+      items.set(key, String(value));
+      device.pending.push({ writer: device.writer, key: key, newValue: String(value) });
+    },
+    removeItem: function (key) {
+      items.delete(key);
+      device.pending.push({ writer: device.writer, key: key, newValue: null });
+    },
+  };
+  return device;
+}
+// A tab of the device: its store, and what it does runs as the writer.
+function openTab(device, mark, clock) {
+  device.writer = mark;
+  const tab = { device: device, mark: mark, store: KalkSheets.openStore(device.storage, mark, clock), seen: 0 };
+  device.writer = null;
+  return tab;
+}
+function as(tab, work) {
+  tab.device.writer = tab.mark;
+  try {
+    return work(tab.store);
+  } finally {
+    tab.device.writer = null;
+  }
+}
+// The storage events that reach the tab since it last looked.
+function deliver(tab) {
+  const events = tab.device.pending.slice(tab.seen);
+  tab.seen = tab.device.pending.length;
+  events.filter(function (e) { return e.writer !== tab.mark; })
+    .forEach(function (e) { KalkSheets.takeStorageChange(tab.store, e.key, e.newValue); });
+}
+function plain(tab, id) {
+  return KalkSheets.plainSheet(tab.store.sheets[id]);
+}
+const STARTING = { name: '', fields: ['1', '0', '0', '0', '0', '0', '0', '0', '0', '0'], results: ['', ''] };
+
+test('two tabs: edits to different sheets and to different parts of one sheet all survive', function () {
+  const device = deviceStorage();
+  let now = 1000;
+  const clock = function () { return now; };  // both tabs at the same millisecond: ties must not lose edits
+  const first = openTab(device, 'aaaa', clock);
+  const second = openTab(device, 'bbbb', clock);
+  const one = as(first, function (s) { return KalkSheets.addSheet(s, STARTING); });
+  deliver(second);
+  const two = as(second, function (s) { return KalkSheets.addSheet(s, STARTING); });
+  deliver(first);
+  // Neither tab has heard of the other's next edit when it makes its own.
+  as(first, function (s) { KalkSheets.changeSheet(s, one, 1, '50'); });
+  as(second, function (s) { KalkSheets.changeSheet(s, one, 2, '7'); });
+  as(second, function (s) { KalkSheets.changeSheet(s, one, 'name', 'Geralt'); });
+  as(first, function (s) { KalkSheets.changeSheet(s, two, 'results', ['76', '5 / 0']); });
+  deliver(first);
+  deliver(second);
+  for (const tab of [first, second]) {
+    assert.deepStrictEqual(plain(tab, one), { name: 'Geralt', fields: ['1', '50', '7', '0', '0', '0', '0', '0', '0', '0'],
+      results: ['', ''] }, tab.mark);
+    assert.deepStrictEqual(plain(tab, two).results, ['76', '5 / 0'], tab.mark);
+  }
+  // A new tab opens with all of it.
+  const third = openTab(device, 'cccc', clock);
+  assert.deepStrictEqual(KalkSheets.listSheets(third.store).map(function (s) { return s.id; }), [one, two]);
+  assert.deepStrictEqual(plain(third, one).fields.slice(0, 3), ['1', '50', '7']);
+});
+
+test('two tabs edit the same field: the later edit wins in both, whatever order the news arrives in', function () {
+  const device = deviceStorage();
+  let now = 5000;
+  const first = openTab(device, 'bbbb', function () { return now; });
+  const second = openTab(device, 'aaaa', function () { return now; });
+  const id = as(first, function (s) { return KalkSheets.addSheet(s, STARTING); });
+  deliver(second);
+  now = 6000;
+  as(first, function (s) { KalkSheets.changeSheet(s, id, 0, '5'); });
+  now = 7000;
+  as(second, function (s) { KalkSheets.changeSheet(s, id, 0, '9'); });  // later, not yet told of the 5
+  deliver(first);
+  deliver(second);
+  assert.deepStrictEqual([plain(first, id).fields[0], plain(second, id).fields[0]], ['9', '9']);
+  // An edit made after seeing another tab's wins, even where this tab's clock is behind.
+  now = 100;
+  as(first, function (s) { KalkSheets.changeSheet(s, id, 0, '3'); });
+  deliver(second);
+  assert.deepStrictEqual([plain(first, id).fields[0], plain(second, id).fields[0]], ['3', '3']);
+});
+
+test('a sheet removed in one tab goes in the other, and comes back whole', function () {
+  const device = deviceStorage();
+  const clock = Date.now;
+  const first = openTab(device, 'aaaa', clock);
+  const second = openTab(device, 'bbbb', clock);
+  const id = as(first, function (s) { return KalkSheets.addSheet(s, { name: 'Zbój', fields: STARTING.fields, results: ['1', '2'] }); });
+  deliver(second);
+  const gone = as(second, function (s) { return KalkSheets.removeSheet(s, id); });
+  deliver(first);
+  assert.strictEqual(first.store.sheets[id], undefined);
+  as(second, function (s) { KalkSheets.bringBackSheet(s, gone); });
+  deliver(first);
+  assert.deepStrictEqual(plain(first, id), { name: 'Zbój', fields: STARTING.fields, results: ['1', '2'] });
+});
+
+test('the two keys of the releases before become two sheets, exactly, once', function () {
+  const device = deviceStorage();
+  const own = { fields: ['12', 'ą5', '', ' 7', '$1F', '%101', '５', '-3', '4294967297', 'x'], results: ['3450763237', '136 / 18'] };
+  const previous = { fields: ['1', '5', '0', '0', '0', '0', '0', '0', '0', '0'], results: ['76', '5 / 0'] };
+  device.items.set('kalkulator-treningu', JSON.stringify(own));
+  device.items.set('kalkulator-treningu-poprzednia', JSON.stringify(previous));
+  const first = openTab(device, 'aaaa', Date.now);
+  const second = openTab(device, 'bbbb', Date.now);  // a tab opened at the same time finds them upgraded
+  for (const tab of [first, second]) {
+    const sheets = KalkSheets.listSheets(tab.store).map(KalkSheets.plainSheet);
+    assert.deepStrictEqual(sheets, [Object.assign({ name: '' }, own), Object.assign({ name: '' }, previous)], tab.mark);
+    assert.strictEqual(KalkSheets.plainSheet(tab.store.sheets[KalkSheets.shownLast(tab.store)]).fields[1], 'ą5');
+  }
+  assert.deepStrictEqual([device.items.has('kalkulator-treningu'), device.items.has('kalkulator-treningu-poprzednia')],
+    [false, false]);
+});
+
+test('a storage that refuses every write keeps nothing and says so', function () {
+  const device = deviceStorage();
+  device.full = true;
+  const tab = openTab(device, 'aaaa', Date.now);
+  assert.strictEqual(tab.store.keeps, true, 'nothing was written yet');
+  const id = KalkSheets.addSheet(tab.store, STARTING);
+  assert.strictEqual(tab.store.keeps, false);
+  KalkSheets.changeSheet(tab.store, id, 0, '20');
+  assert.strictEqual(plain(tab, id).fields[0], '20', 'the shown sheet still changes');
+  assert.strictEqual(device.items.size, 0);
+  const none = KalkSheets.openStore(null, 'bbbb', Date.now);
+  assert.strictEqual(none.keeps, false);
+});
+
+test('the backup: written as the format says, read back exactly, and nothing added twice', function () {
+  const device = deviceStorage();
+  const tab = openTab(device, 'aaaa', Date.now);
+  const sheets = [
+    { name: 'Zbój "Kruk", 3. poziom', fields: ['12', 'ą5', '', '\t7', '$1F', '%101', '５', '😀', '\ud800', '<b>'], results: ['1', '2 / 3'] },
+    { name: '', fields: STARTING.fields, results: ['', ''] },
+  ];
+  assert.deepStrictEqual(KalkSheets.addBackup(tab.store, sheets).length, 2);
+  const text = KalkSheets.backupText(tab.store);
+  const file = JSON.parse(text);
+  assert.deepStrictEqual([file.format, file.version], ['kalkulator-treningu-karty', 1]);
+  assert.deepStrictEqual(KalkSheets.readBackup(text), { sheets: sheets });
+  assert.deepStrictEqual(KalkSheets.addBackup(tab.store, sheets), [], 'a kept sheet added again');
+  // Changed since it was saved: it comes back beside the one kept.
+  KalkSheets.changeSheet(tab.store, KalkSheets.listSheets(tab.store)[0].id, 0, '13');
+  assert.strictEqual(KalkSheets.addBackup(tab.store, KalkSheets.readBackup(text).sheets).length, 1);
+});
+
+test('a broken, foreign or newer file is told apart and gives no sheets', function () {
+  const good = { format: 'kalkulator-treningu-karty', version: 1, sheets: [] };
+  const cases = [
+    ['{"format": "kalkulator-treningu-karty", "version": 1, "sheets": [', 'broken'],
+    ['', 'broken'],
+    [JSON.stringify(Object.assign({}, good, { sheets: [{ name: 'x', fields: ['1'], results: ['', ''] }] })), 'broken'],
+    [JSON.stringify(Object.assign({}, good, { sheets: [{ name: 1, fields: STARTING.fields, results: ['', ''] }] })), 'broken'],
+    [JSON.stringify(Object.assign({}, good, { version: 'jeden' })), 'broken'],
+    [JSON.stringify({ characters: [] }), 'foreign'],
+    ['[1, 2, 3]', 'foreign'],
+    ['null', 'foreign'],
+    [JSON.stringify(Object.assign({}, good, { version: 2 })), 'newer'],
+  ];
+  cases.forEach(function (c) { assert.deepStrictEqual(KalkSheets.readBackup(c[0]), { problem: c[1] }, c[0]); });
+  assert.deepStrictEqual(KalkSheets.readBackup(JSON.stringify(good)), { sheets: [] });
+});
