@@ -174,7 +174,9 @@
     }
     function markAddress() {
       const plain = location.href.split('#')[0];
-      const address = nothingKept() ? plain + KalkLink.sheetFragment(fieldTexts(), nameField.value) : plain;
+      // A fragment that is no good sheet (another kind, a broken link) stays where it is.
+      const address = nothingKept() ? plain + KalkLink.sheetFragment(fieldTexts(), nameField.value)
+        : KalkLink.sheetOf(location.hash) ? plain : location.href;
       try {
         history.replaceState({ karta: shownId }, '', address);
       } catch (refused) {
@@ -279,11 +281,11 @@
       const link = KalkLink.sheetOf(location.hash);
       const brokenBefore = brokenLinkSaid;
       brokenLinkSaid = link === false;
-      if (entry && store.sheets[entry]) {
+      if (link === false) {
+        say('Ten link nie niesie poprawnej karty, więc pola zostały bez zmian.');
+      } else if (entry && store.sheets[entry]) {
         if (entry !== shownId) showSheet(entry);
         if (brokenBefore) say('');
-      } else if (link === false) {
-        say('Ten link nie niesie poprawnej karty, więc pola zostały bez zmian.');
       } else if (link) {
         openLink(link);
       } else if (brokenBefore) {
@@ -380,8 +382,15 @@
     function loadFromFile() {
       const file = backupFile.files && backupFile.files[0];
       if (!file) return;
-      file.text().then(function (text) {
+      // The file is UTF-8: bytes that are no UTF-8 make it broken, not a name with a character put in.
+      file.arrayBuffer().then(function (bytes) {
         backupFile.value = '';
+        let text = null;
+        try {
+          text = new TextDecoder('utf-8', { fatal: true }).decode(bytes);
+        } catch (notUtf8) {
+          text = '';
+        }
         const backup = KalkSheets.readBackup(text);
         if (backup.problem) {
           say({

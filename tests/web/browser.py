@@ -99,3 +99,21 @@ def allow_clipboard(driver, origin):
     if engine == "chromium":
         driver.execute_cdp_cmd("Browser.grantPermissions", {
             "origin": origin, "permissions": ["clipboardReadWrite", "clipboardSanitizedWrite"]})
+
+
+def open_tab(driver, url):
+    """Opens a second tab at `url` and makes it the one driven; returns both tabs' handles (first, second)."""
+    if engine == "firefox":
+        return driver.open_tab(url)
+    first = driver.current_window_handle
+    driver.switch_to.new_window("tab")
+    driver.get(url)
+    return first, driver.current_window_handle
+
+
+def use_tab(driver, tab):
+    """Drives the tab of this handle from now on."""
+    if engine == "firefox":
+        driver.use_tab(tab)
+    else:
+        driver.switch_to.window(tab)

@@ -106,6 +106,13 @@ class FirefoxDriver:
                 elif action["type"] not in ("pause",):
                     raise NotImplementedError(action)
 
+    def open_tab(self, url):
+        """A second tab at `url`, driven from now on; the handles of both."""
+        return 0, self._ask("openTab", url=url)
+
+    def use_tab(self, tab):
+        self._ask("useTab", index=tab)
+
     def console_problems(self):
         return self._ask("problems")
 

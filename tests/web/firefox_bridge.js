@@ -9,6 +9,7 @@ const puppeteer = require(path.join(__dirname, 'node_modules', 'puppeteer-core')
 
 let browser = null;
 let page = null;
+let tabs = [];
 let problems = [];  // console errors and warnings, and uncaught exceptions, since last asked
 
 async function launch({ prefs, width, height }) {
@@ -21,12 +22,16 @@ async function launch({ prefs, width, height }) {
     extraPrefsFirefox: prefs,
   });
   page = await browser.newPage();
+  tabs = [page];
   problems = [];
-  page.on('console', function (message) {
+  watch(page);
+  await page.setViewport({ width, height });
+}
+function watch(tab) {
+  tab.on('console', function (message) {
     if (message.type() === 'error' || message.type() === 'warn') problems.push(message.type() + ': ' + message.text());
   });
-  page.on('pageerror', function (error) { problems.push('uncaught: ' + error.message); });
-  await page.setViewport({ width, height });
+  tab.on('pageerror', function (error) { problems.push('uncaught: ' + error.message); });
 }
 
 async function centre(selector) {
@@ -72,6 +77,19 @@ const commands = {
   },
   async keyDown({ key }) { await page.keyboard.down(key); },
   async keyUp({ key }) { await page.keyboard.up(key); },
+  // Tabs by their number in the order opened; the one driven is `page`.
+  async openTab({ url }) {
+    const tab = await browser.newPage();
+    watch(tab);
+    tabs.push(tab);
+    page = tab;
+    await page.goto(url, { waitUntil: 'load' });
+    return tabs.length - 1;
+  },
+  async useTab({ index }) {
+    page = tabs[index];
+    await page.bringToFront();
+  },
   async viewport({ width, height }) { await page.setViewport({ width, height }); },
   async preload({ source }) { await page.evaluateOnNewDocument(source); },
   async screenshot() { return page.screenshot({ encoding: 'base64' }); },

@@ -136,8 +136,11 @@ class PageTest(unittest.TestCase):
             got = self.js("const r = arguments[0].getBoundingClientRect(); return [r.x, r.y, r.width, r.height]",
                           self.field(name))
             self.assertEqual(tuple(round(v) for v in got), rect, name)
-        self.assertEqual(self.js("return [document.documentElement.scrollWidth, document.documentElement.scrollHeight]"),
-                         [330, 440])
+        # The form fills the window's client area; the sheets' controls follow below it.
+        self.assertEqual(self.js("const r = document.getElementById('calculator').getBoundingClientRect();"
+                                 "return [r.x, r.y, r.width, r.height]"), [0, 0, 330, 440])
+        self.assertEqual(self.js("return document.documentElement.scrollWidth"), 330)
+        self.assertGreaterEqual(self.js("return document.getElementById('sheet-choice').getBoundingClientRect().y"), 440)
         # The page itself is the only thing it loads, and the browser reports no error (a refused
         # script, style or module would be one).
         requests = [json.loads(e["message"])["message"] for e in self.browser.get_log("performance")]
@@ -240,6 +243,25 @@ class PageTest(unittest.TestCase):
         self.field("a3").click()  # Tab or a click elsewhere: the focused field's hint only
         self.assertEqual([h[0] for h in self.shown_hints()], ["h3"])
 
+    def status(self):
+        return self.js("return document.getElementById('sheet-status').textContent")
+
+    def test_from_disk_nothing_is_kept_it_says_so_and_the_address_carries_the_sheet(self):
+        self.open()
+        self.wait_for(lambda: "nie zapisuje kart" in self.status(), "nothing kept, said")
+        self.type_into("a0", "5")
+        self.type_into("sheet-name", "Zbój")
+        self.field("press").click()
+        self.wait_for(lambda: self.results() == ["76", "5 / 0"], "a press")
+        self.assertEqual(self.js("return location.hash"), "#karta=1,5,0,0,0,0,0,0,0,0,imie=Zb%C3%B3j")
+        self.assertEqual(self.js("return Object.keys(localStorage).length"), 0, "a file from disk wrote the storage")
+        self.browser.refresh()
+        self.wait_for(lambda: self.js("return document.getElementById('h0').textContent") != "", "module ready")
+        self.assertEqual([self.value(f) for f in FIELDS] + self.results() + [self.value("sheet-name")],
+                         ["1", "5"] + ["0"] * 8 + ["76", "5 / 0", "Zbój"])
+        self.wait_for(lambda: "nie zapisuje kart" in self.status(), "nothing kept, said again after the reload")
+        self.js("history.replaceState(null, '', location.href.split('#')[0])")  # the next test's page is the plain file
+
     def backend_node(self, name):
         document = self.browser.execute_cdp_cmd("DOM.getDocument", {})
         node = self.browser.execute_cdp_cmd("DOM.querySelector", {"nodeId": document["root"]["nodeId"],
@@ -272,7 +294,10 @@ class PageTest(unittest.TestCase):
         for width in (360, 412):
             self.open(width=width, height=740, touch=True)
             self.assertLessEqual(self.js("return document.documentElement.scrollWidth"), width, "sideways scrolling")
-            for name in FIELDS + ["total", "sum", "press"]:
+            for name in ("sheet-choice", "new-sheet", "remove-sheet", "party-toggle", "save-file", "load-file"):
+                self.assertGreaterEqual(self.js("return arguments[0].getBoundingClientRect().height", self.field(name)),
+                                        32, f"{name} is too small to tap")
+            for name in FIELDS + ["total", "sum", "press", "sheet-name"]:
                 x, y, w, h = self.js("const r = arguments[0].getBoundingClientRect(); "
                                      "return [r.x, r.y, r.width, r.height]", self.field(name))
                 self.assertGreaterEqual(x, 0, name)

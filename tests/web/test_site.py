@@ -4,7 +4,10 @@ that the test starts and stops: installable, offline once visited, a new release
 taking over, what was typed kept, and accessible and legible in both colour
 schemes. Every test runs in each engine but where it says what only some can do."""
 import argparse
+import base64
+import datetime
 import io
+import random
 import json
 import os
 import re
@@ -50,13 +53,49 @@ READ_FIELDS_HEX = """
     return ['level', 'a0', 'a1', 'a2', 'a3', 'a4', 'a5', 'a6', 'a7', 'a8', 'total', 'sum',
             'h0', 'h1', 'h2', 'h3', 'h4', 'h5', 'h6', 'h7', 'h8']
       .map(id => { const e = document.getElementById(id); return tohex(e.value !== undefined ? e.value : e.textContent); });"""
+# Every kept sheet (one key a sheet), in the list's order, its thirteen texts as UTF-16 in hex.
+KEPT_HEX = """
+    const tohex = t => Array.from({ length: t.length }, (_, i) => t.charCodeAt(i))
+                         .map(c => (c & 255).toString(16).padStart(2, '0') + (c >> 8).toString(16).padStart(2, '0')).join('');
+    return Object.keys(localStorage).filter(k => k.startsWith('kalkulator-treningu-karta-'))
+      .map(k => JSON.parse(localStorage.getItem(k)))
+      .sort((a, b) => a.made - b.made || (a.id < b.id ? -1 : 1))
+      .map(s => [s.name[0]].concat(s.fields.map(f => f[0]), s.results[0]).map(tohex));"""
+BACKUP_FORMAT = "kalkulator-treningu-karty"
 
 
-def sheet_fragment(texts):
+def link_text(text):
+    return quote(text.encode("utf-8", "surrogatepass"), safe="-._~$")
+
+
+def sheet_fragment(texts, name=""):
     """A sheet's link as the page documents it: letters, digits and - . _ ~ $ as they
     are, every other character as its UTF-8 bytes percent-encoded (a lone surrogate
-    as its three bytes), the ten texts joined by commas."""
-    return "#karta=" + ",".join(quote(t.encode("utf-8", "surrogatepass"), safe="-._~$") for t in texts)
+    as its three bytes), the ten texts joined by commas, and a named sheet's name in a
+    part of its own, imie=, the link ended by ,koniec where it would end in punctuation."""
+    fragment = "#karta=" + ",".join(link_text(t) for t in texts) + (",imie=" + link_text(name) if name else "")
+    return fragment if re.search("[A-Za-z0-9]$", fragment) else fragment + ",koniec"
+
+
+def backup_file(sheets, version=1):
+    """A backup file as the page documents it: UTF-8 JSON, the format's name and version, the sheets
+    (a lone surrogate, which UTF-8 cannot carry, as JSON's escape)."""
+    text = json.dumps({"format": BACKUP_FORMAT, "version": version,
+                       "sheets": [{"name": s[0], "fields": s[1:11], "results": s[11:13]} for s in sheets]},
+                      ensure_ascii=False)
+    return re.sub("[\ud800-\udfff]", lambda m: f"\\u{ord(m.group()):04x}", text).encode("utf-8")
+
+
+def random_sheets(count, seed, odd=True):
+    """Sheets with names, texts and results players may have; with odd ones, lone surrogates too."""
+    pick = random.Random(seed)
+    units = list("0123456789-+$%., ąęłńóśźż５\t\"'<>#&=") + ["😀", "\u00a0"] + (["\ud800", "\udfff"] if odd else [])
+    def text(longest):
+        # Two lone surrogates that meet are one character, as in the page's UTF-16.
+        units16 = "".join(pick.choice(units) for _ in range(pick.randint(0, longest))).encode("utf-16-le", "surrogatepass")
+        return units16.decode("utf-16-le", "surrogatepass")
+    return [[text(12) if pick.random() < 0.8 else ""] + [text(5) for _ in range(10)] + [text(6), text(6)]
+            for _ in range(count)]
 
 
 def native_answers(texts):
@@ -144,8 +183,46 @@ class SiteTest(unittest.TestCase):
         return [unhex16(h) for h in self.js(READ_FIELDS_HEX)]
 
     def kept(self):
-        return self.js("const k = JSON.parse(localStorage.getItem('kalkulator-treningu'));"
-                       "return k && k.fields.concat(k.results)")
+        """Every sheet the device keeps, in the list's order: its name, ten texts and two results."""
+        return [[unhex16(h) for h in sheet] for sheet in self.js(KEPT_HEX)]
+
+    def shown(self):
+        """The shown sheet as kept sheets read: its name, the ten texts and the two results."""
+        return [self.js("return document.getElementById('sheet-name').value")] + self.texts()
+
+    def choices(self):
+        return self.js("return [...document.getElementById('sheet-choice').options].map(o => o.textContent)")
+
+    def choose(self, index):
+        """Picks a sheet from "Karta" by its place in the list."""
+        self.js("const c = document.getElementById('sheet-choice'); c.selectedIndex = arguments[0];"
+                "c.dispatchEvent(new Event('change', { bubbles: true }))", index)
+
+    def give_file(self, data, name="karty.json"):
+        """A file picked for "Wczytaj karty z pliku", as the system's picker hands it over."""
+        self.js("""const bytes = Uint8Array.from(atob(arguments[0]), c => c.charCodeAt(0));
+                   const files = new DataTransfer();
+                   files.items.add(new File([bytes], arguments[1], { type: 'application/json' }));
+                   const input = document.getElementById('backup-file');
+                   input.files = files.files;
+                   input.dispatchEvent(new Event('change', { bubbles: true }));""",
+                base64.b64encode(data).decode(), name)
+
+    def watch_saving(self):
+        """What "Zapisz karty do pliku" hands the browser to save: the file's name and its bytes."""
+        self.js("""window.saved = null;
+                   const make = URL.createObjectURL;
+                   URL.createObjectURL = blob => { window.savedBlob = blob; return make.call(URL, blob); };
+                   HTMLAnchorElement.prototype.click = function () {
+                     const name = this.download;
+                     window.savedBlob.arrayBuffer().then(b => {
+                       window.saved = [name, btoa(String.fromCharCode(...new Uint8Array(b)))]; });
+                   };""")
+
+    def saved(self):
+        self.wait_for(lambda: self.js("return window.saved") is not None, "the file handed over")
+        name, data = self.js("return window.saved")
+        return name, base64.b64decode(data)
 
     def own_sheet_kept(self):
         """The player's own sheet, typed, pressed and kept on the device: its twelve texts."""
@@ -157,9 +234,6 @@ class SiteTest(unittest.TestCase):
 
     def status(self):
         return self.js("return document.getElementById('sheet-status').textContent")
-
-    def restore_button(self):
-        return self.js("const b = document.getElementById('restore'); return b.hidden ? null : b.textContent")
 
     def texts(self):
         return self.js("return ['level', 'a0', 'a1', 'a2', 'a3', 'a4', 'a5', 'a6', 'a7', 'a8', 'total', 'sum']"
@@ -279,63 +353,52 @@ class SiteTest(unittest.TestCase):
         self.wait_for(lambda: self.results() == ["2875638413", "135 / 18"], "a press after the reloads")
 
     def test_a_link_opens_its_sheet_with_the_results_of_a_press(self):
+        self.visit()
         for sheet in SHEETS:
             self.open_link(sheet_fragment(sheet))
             self.wait_for(lambda: self.results() != ["", ""], "the link's results")
             shown = self.page_texts_hex()
             self.assertEqual(shown[:10], sheet, "the link's texts in the fields")
             self.assertEqual(shown[10:], native_answers(sheet), [t[:12] for t in sheet])
-            self.assertEqual(self.kept(), None, "looking at a link kept something")
+            self.assertEqual(self.kept()[-1], [""] + shown[:12], "the link's sheet as kept")
+        self.assertEqual(len(self.kept()), 1 + len(SHEETS), "a link replaced a kept sheet")
         # Markup in a link is text in a field: nothing of it runs or enters the page.
         self.assertEqual(self.js("return document.querySelectorAll('b').length"), 0)
         self.assert_console_clean()
 
-    def test_looking_at_a_link_keeps_the_own_sheet_until_an_edit_or_a_press_and_it_comes_back(self):
-        own = self.own_sheet_kept()
+    def test_a_link_adds_its_sheet_and_the_same_link_again_shows_that_sheet(self):
+        own = [""] + self.own_sheet_kept()
         linked = ["20"] + ["30"] * 9
-
-        # Looked at, and back: nothing of the device's sheet changes.
-        self.open_link(sheet_fragment(linked))
+        name = "Jaskier, bard (2.)"
+        self.open_link(sheet_fragment(linked, name))
         self.wait_for(lambda: self.results() != ["", ""], "the link's results")
-        self.assertEqual(self.texts()[:10], linked)
-        self.assertEqual(self.kept(), own)
-        self.wait_for(lambda: "karta z linku" in self.status().lower(), "the link's sheet said")
-        self.assertEqual(self.restore_button(), "Wróć do mojej karty")
-        self.browser.find_element(By.ID, "restore").click()
-        self.assertEqual(self.texts(), own)
+        mine = [name] + linked + self.results()
+        self.assertEqual(self.shown(), mine)
+        self.assertEqual(self.kept(), [own, mine], "the link's sheet is not added beside the own one")
+        self.wait_for(lambda: "dodana do listy kart" in self.status(), "the link's sheet said")
+        self.assertEqual(self.choices(), ["Bez imienia (poziom 1: 5, 0, 0)", name + " (poziom 20)"])
         self.assertEqual(self.js("return location.hash"), "", "the link stayed in the address")
-        self.browser.refresh()
-        self.wait_for(lambda: self.js("return document.getElementById('h0').textContent") != "", "module ready")
-        self.assertEqual(self.texts(), own)
-
-        # An edit makes the link's sheet the device's; the one it replaced comes back in one step.
-        for make_it_mine in ("edit", "press"):
-            self.open_link(sheet_fragment(linked))
-            self.wait_for(lambda: self.results() != ["", ""], "the link's results")
-            if make_it_mine == "edit":
-                self.type_into("a1", "31")
-                mine = linked[:2] + ["31"] + linked[3:] + self.results()
-            else:
-                self.press()
-                mine = linked + self.results()
-            self.wait_for(lambda: self.kept() == mine, f"the {make_it_mine} kept the link's sheet")
-            self.assertEqual(self.js("return location.hash"), "", f"{make_it_mine}: the link stayed in the address")
-            self.assertEqual(self.restore_button(), "Przywróć poprzednią kartę", make_it_mine)
-            self.browser.refresh()
-            self.wait_for(lambda: self.js("return document.getElementById('h0').textContent") != "", "module ready")
-            self.assertEqual(self.texts(), mine, f"{make_it_mine}: a reload opens the sheet now kept")
-            self.browser.find_element(By.ID, "restore").click()
-            self.assertEqual(self.texts(), own, f"{make_it_mine}: the replaced sheet is back")
-            self.assertEqual(self.kept(), own, f"{make_it_mine}: the replaced sheet is kept again")
-            # The same button swaps them back: nothing is lost either way.
-            self.browser.find_element(By.ID, "restore").click()
-            self.assertEqual(self.texts(), mine)
-            self.browser.find_element(By.ID, "restore").click()
-            self.assertEqual(self.kept(), own)
+        # The plain address opens the sheet shown last; the same link again shows the sheet it added.
+        self.browser.get("about:blank")
+        self.visit()
+        self.assertEqual(self.shown(), mine)
+        self.open_link(sheet_fragment(linked, name))
+        self.wait_for(lambda: "już jest na liście" in self.status(), "the same link said")
+        self.assertEqual([self.shown(), self.kept()], [mine, [own, mine]])
+        # The other sheet, picked from the list, is as it was kept.
+        self.choose(0)
+        self.assertEqual(self.shown(), own)
+        # Changed, the link's sheet is no longer the link's: the link adds it again.
+        self.choose(1)
+        self.type_into("a1", "31")
+        self.open_link(sheet_fragment(linked, name))
+        self.wait_for(lambda: len(self.kept()) == 3, "the link's sheet added again")
+        self.assertEqual(self.kept()[1], mine[:3] + ["31"] + mine[4:])
+        self.assertEqual(self.kept()[2], mine)
         self.assert_console_clean()
 
     def test_bad_links_change_nothing_and_run_nothing(self):
-        own = self.own_sheet_kept()
+        own = [""] + self.own_sheet_kept()
         bad = {
             "too few texts": "#karta=1,2,3",
             "too many texts": "#karta=" + ",".join(["1"] * 11),
@@ -344,24 +407,26 @@ class SiteTest(unittest.TestCase):
             "bytes that are no character": "#karta=%FF%FE" + ",1" * 9,
             "an overlong form": "#karta=%C0%AF" + ",1" * 9,
             "a character cut short": "#karta=%C5" + ",1" * 9,
+            "a broken name": "#karta=1" + ",1" * 9 + ",imie=%C5",
             "a very long fragment": "#karta=" + ",".join(["9" * 7000] * 10),
         }
         for what, fragment in bad.items():
             self.open_link(fragment)
-            self.assertEqual(self.texts(), own, what)
-            self.assertEqual(self.kept(), own, what)
+            self.assertEqual(self.shown(), own, what)
+            self.assertEqual(self.kept(), [own], what)
             self.wait_for(lambda: "nie niesie poprawnej karty" in self.status(), what)
         # A fragment of another kind is not a sheet at all, and is passed over in silence.
         self.open_link("#ustawienia")
-        self.assertEqual([self.texts(), self.status()], [own, ""])
+        self.assertEqual([self.shown(), self.status()], [own, ""])
         # Markup and script-like texts arrive as texts and run nothing.
         script_like = ["<img src=x onerror=window.ran=1>", "javascript:window.ran=1", "</script><b>",
                        "\"'><svg onload=window.ran=1>"] + ["1"] * 6
-        self.open_link(sheet_fragment(script_like))
+        self.open_link(sheet_fragment(script_like, "<img src=x onerror=window.ran=1>"))
         self.wait_for(lambda: self.results() != ["", ""], "the link's results")
         self.assertEqual(self.page_texts_hex()[:10], script_like)
+        self.js("document.getElementById('party-toggle').click()")  # the names in the party table too
         self.assertEqual(self.js("return [window.ran, document.querySelectorAll('img, svg, b').length]"), [None, 0])
-        self.assertEqual(self.kept(), own)
+        self.assertEqual(self.kept()[0], own)
         self.assert_console_clean()
 
     def test_a_link_opens_offline_once_the_site_was_visited(self):
@@ -398,11 +463,15 @@ class SiteTest(unittest.TestCase):
         endings = ["", "5.", "5,", "5;", "5:", "5!", "5?", "5)", "5'", '5"', "5~", "5_", "5-", "5$", "5*", "5 ", "ą",
                    "(5)", "koniec"]
         sheets = [ordinary] + [["1", "5.", "", "-7", "$1F", "ą", "(2)", "3?", "x", last] for last in endings]
+        # Names, as they may end too: each with an ordinary sheet, and one with the last sheet above.
+        names = [""] * len(sheets) + ["Geralt", "Zbój.", "Ala, ma kota!", "Jaskier (bard)", "ą", "koniec", "x_"]
+        sheets += [ordinary] * (len(names) - len(sheets) - 1) + [sheets[-1]]
         links = []
-        for sheet in sheets:
+        for sheet, name in zip(sheets, names):
             self.set_fields(sheet)
+            self.js("document.getElementById('sheet-name').value = arguments[0]", name)
             links.append(self.shared_link())
-            self.assertRegex(links[-1][-1], "[A-Za-z0-9]", f"the link of {sheet[-1]!r} ends in punctuation")
+            self.assertRegex(links[-1][-1], "[A-Za-z0-9]", f"the link of {sheet[-1]!r}, {name!r} ends in punctuation")
         messages = []
         for link in links:
             messages += [f"Moja karta: {link}.", f"Zobacz {link}, a potem napisz.", f"Karta na dziś ({link}).",
@@ -414,12 +483,13 @@ class SiteTest(unittest.TestCase):
                 link = links[messages.index(message) // 4]
                 self.assertEqual(extracted, [link], f"{autolinker} in {message!r}")
         # What the autolinkers picked out opens the sheet it was made from, with its results.
-        for sheet, link in zip(sheets, links):
+        for sheet, name, link in zip(sheets, names, links):
             self.browser.get("about:blank")
             self.browser.get(link)
             self.wait_for(lambda: self.results() != ["", ""], f"the results of {sheet[-1]!r}'s link")
             shown = self.page_texts_hex()
             self.assertEqual(shown[:10], sheet, link)
+            self.assertEqual(self.shown()[0], name, link)
             self.assertEqual(shown[10:12], native_answers(sheet)[:2], link)
         self.assert_console_clean()
 
@@ -444,27 +514,24 @@ class SiteTest(unittest.TestCase):
         self.assertEqual(self.page_texts_hex()[:12], held + native_answers(held)[:2])
         self.assertEqual(self.shared_link(), self.host.url + "#karta=12,0,0,0,0,0,0,0,0,0", "shared again")
 
-    def test_back_and_forward_show_the_sheet_that_the_address_names(self):
-        own = self.own_sheet_kept()
+    def test_back_and_forward_show_the_sheet_each_entry_showed(self):
+        own = [""] + self.own_sheet_kept()
         linked = ["20"] + ["30"] * 9
         self.js("location.assign(arguments[0])", self.host.url + sheet_fragment(linked))
         self.wait_for(lambda: self.texts()[:10] == linked and self.results() != ["", ""], "the link's sheet")
-        link_results = self.results()
+        mine = self.shown()
         for _ in range(2):
             self.browser.back()
-            self.wait_for(lambda: self.texts() == own, "back: the device's sheet")
-            self.assertEqual([self.js("return location.hash"), self.status(), self.restore_button()], ["", "", None])
-            self.assertEqual(self.kept(), own)
+            self.wait_for(lambda: self.shown() == own, "back: the sheet shown before")
+            self.assertEqual(self.js("return location.hash"), "")
             self.browser.forward()
-            self.wait_for(lambda: self.texts() == linked + link_results, "forward: the link's sheet")
-            self.wait_for(lambda: "karta z linku" in self.status().lower(), "forward: the link's sheet said")
-            self.assertEqual(self.restore_button(), "Wróć do mojej karty")
-            self.assertEqual(self.kept(), own, "looking at the link again kept it")
-        # Back, then an edit: it is the device's sheet that changes, not the link's.
+            self.wait_for(lambda: self.shown() == mine, "forward: the link's sheet")
+            self.assertEqual(self.kept(), [own, mine], "going back and forth added or changed a sheet")
+        # Back, then an edit: it is the sheet shown there that changes, not the link's.
         self.browser.back()
-        self.wait_for(lambda: self.texts() == own, "back again")
+        self.wait_for(lambda: self.shown() == own, "back again")
         self.type_into("a1", "7")
-        self.assertEqual(self.kept(), own[:2] + ["7"] + own[3:])
+        self.assertEqual(self.kept(), [own[:3] + ["7"] + own[4:], mine])
         self.assert_console_clean()
 
     @only_in("chromium", "firefox", why="the module is held back by a script put before the page's through DevTools or BiDi")
@@ -484,7 +551,7 @@ class SiteTest(unittest.TestCase):
         self.type_into("a0", "5")
         self.press()
         self.wait_for(lambda: self.results() == ["76", "5 / 0"], "the own sheet's press")
-        own = self.texts()
+        own = self.shown()
         linked = ["20"] + ["30"] * 9
 
         def release_and_settle():
@@ -492,23 +559,22 @@ class SiteTest(unittest.TestCase):
             self.js("window.releaseCore()")
             self.wait_for(lambda: self.js("return document.getElementById('h0').textContent") != "", "module ready")
 
-        # Back to the own sheet before the link's results could be worked out.
+        # The own sheet picked before the link's results could be worked out.
         self.open_link(sheet_fragment(linked), ready=False)
         self.assertEqual(self.texts(), linked + ["", ""])
-        self.browser.find_element(By.ID, "restore").click()
+        self.choose(0)
         release_and_settle()
-        self.assertEqual([self.texts(), self.kept()], [own, own], "Wróć do mojej karty, then the module")
+        self.assertEqual([self.shown(), self.kept()], [own, [own, [""] + linked + ["", ""]]],
+                         "the own sheet picked, then the module")
 
-        # A press on the link's sheet waits for the module; the previous sheet brought back first.
-        self.open_link(sheet_fragment(linked), ready=False)
+        # A press on the link's sheet waits for the module; another sheet is picked first.
+        self.open_link(sheet_fragment(linked[:9] + ["31"]), ready=False)
         self.press()
-        self.browser.find_element(By.ID, "restore").click()
-        self.assertEqual(self.texts(), own)
+        self.choose(0)
+        self.assertEqual(self.shown(), own)
         release_and_settle()
-        self.assertEqual([self.texts(), self.kept()], [own, own], "Przywróć poprzednią kartę, then the module")
-        # The link's sheet, made the player's by the press, is the previous one now.
-        self.browser.find_element(By.ID, "restore").click()
-        self.assertEqual(self.texts()[:10], linked)
+        self.assertEqual(self.shown(), own)
+        self.assertEqual(self.kept()[2], [""] + linked[:9] + ["31", "", ""], "the press went to another sheet")
         self.assert_console_clean()
 
     def test_the_worker_keeps_to_its_own_caches_on_an_origin_shared_with_others(self):
@@ -675,8 +741,7 @@ class SiteTest(unittest.TestCase):
         sheet = SHEETS[0]
         self.browser.get("about:blank")
         self.browser.get(self.host.url.rstrip("/") + sheet_fragment(sheet))
-        self.wait_for(lambda: self.js("return location.href") == self.host.url + sheet_fragment(sheet),
-                      "the page at the address with the slash")
+        self.wait_for(lambda: self.js("return location.href") == self.host.url, "the page at the address with the slash")
         self.wait_for(lambda: self.results() != ["", ""], "the link's results")
         self.assertEqual(self.texts()[:10], sheet)
         self.assertEqual(self.js("return document.querySelector('link[rel=\"manifest\"]').href"),
@@ -692,15 +757,228 @@ class SiteTest(unittest.TestCase):
         self.wait_for(lambda: self.status() == "", "the broken link's message gone")
         self.assertEqual(self.texts(), own)
 
-    def test_the_focus_moves_on_when_its_button_hides(self):
-        own = self.own_sheet_kept()
-        self.open_link(sheet_fragment(["20"] + ["30"] * 9))
-        self.wait_for(lambda: self.restore_button() == "Wróć do mojej karty", "the way back offered")
-        self.js("document.getElementById('restore').focus()")
+    def test_the_focus_moves_on_when_its_control_hides(self):
+        self.visit()
+        self.browser.find_element(By.ID, "new-sheet").click()
+        self.browser.find_element(By.ID, "remove-sheet").click()
+        self.wait_for(lambda: self.js("return document.getElementById('undo-remove').hidden") is False, "undo offered")
+        self.js("document.getElementById('undo-remove').focus()")
         ActionChains(self.browser).send_keys(Keys.ENTER).perform()
-        self.wait_for(lambda: self.texts() == own, "back at the own sheet")
-        self.assertIsNone(self.restore_button(), "no sheet to bring back, yet the button shows")
-        self.assertEqual(self.js("return document.activeElement.id"), "share", "the focus did not move on")
+        self.wait_for(lambda: len(self.kept()) == 2, "the sheet brought back")
+        self.assertTrue(self.js("return document.getElementById('undo-remove').hidden"), "nothing to undo, yet it shows")
+        self.assertEqual(self.js("return document.activeElement.id"), "sheet-choice", "the focus did not move on")
+        # A row of the party opens its sheet, and the table hides: the focus goes to the sheet.
+        self.browser.find_element(By.ID, "party-toggle").click()
+        self.js("document.querySelector('#party-rows button').focus()")
+        ActionChains(self.browser).send_keys(Keys.ENTER).perform()
+        self.wait_for(lambda: self.js("return document.getElementById('party').hidden"), "the party hidden")
+        self.assertEqual(self.js("return document.activeElement.id"), "level", "the focus did not move on")
+
+    def kept_in_tab(self, tab):
+        browser.use_tab(self.browser, tab)
+        return self.kept()
+
+    @own_browser
+    def test_two_tabs_keep_every_edit_and_show_each_other_s_without_a_reload(self):
+        self.visit()
+        first, second = browser.open_tab(self.browser, self.host.url)
+        self.wait_for(lambda: self.js("return document.getElementById('h0').textContent") != "", "second tab ready")
+
+        def in_tab(tab, shown):
+            browser.use_tab(self.browser, tab)
+            self.wait_for(lambda: self.shown() == shown, f"the tab shows {shown}")
+
+        # Different fields of one sheet: Siła in the first, Zwinność in the second.
+        browser.use_tab(self.browser, first)
+        self.type_into("a0", "50")
+        browser.use_tab(self.browser, second)
+        self.type_into("a1", "7")
+        one = ["", "1", "50", "7"] + ["0"] * 7 + ["", ""]
+        in_tab(first, one)
+        in_tab(second, one)
+        # The same field: the later edit wins in both.
+        browser.use_tab(self.browser, first)
+        self.type_into("a2", "3")
+        browser.use_tab(self.browser, second)
+        self.type_into("a2", "9")
+        one = one[:4] + ["9"] + one[5:]
+        in_tab(first, one)
+        in_tab(second, one)
+        # Different sheets: a new one named in the second, the first sheet pressed in the first.
+        self.browser.find_element(By.ID, "new-sheet").click()
+        self.type_into("sheet-name", "Druga")
+        self.type_into("level", "5")
+        browser.use_tab(self.browser, first)
+        self.press()
+        pressed = native_answers(one[1:11])[:2]
+        self.wait_for(lambda: self.results() == pressed, "the first tab's press")
+        one = one[:11] + pressed
+        two = ["Druga", "5"] + ["0"] * 9 + ["", ""]
+        self.wait_for(lambda: self.choices() == ["Bez imienia (poziom 1: 50, 7, 9)", "Druga (poziom 5)"],
+                      "the second tab's sheet listed in the first")
+        self.assertEqual(self.kept(), [one, two])
+        self.assertEqual(self.kept_in_tab(second), [one, two])
+        in_tab(second, two)
+        # Removed in one, it goes from the other's list.
+        self.browser.find_element(By.ID, "remove-sheet").click()
+        browser.use_tab(self.browser, first)
+        self.wait_for(lambda: self.choices() == ["Bez imienia (poziom 1: 50, 7, 9)"], "the removed sheet gone")
+        self.assertEqual(self.shown(), one)
+        self.assert_console_clean()
+
+    @own_browser
+    def test_the_backup_keeps_every_sheet_exactly_into_a_new_profile(self):
+        self.visit()
+        sheets = random_sheets(50, 40)
+        self.give_file(backup_file(sheets))
+        self.wait_for(lambda: "Wczytano z pliku 50 kart" in self.status(), "the file read")
+        starting = [""] + STARTING
+        self.assertEqual(self.kept(), [starting] + sheets)
+        self.watch_saving()
+        self.browser.find_element(By.ID, "save-file").click()
+        name, data = self.saved()
+        self.assertEqual(name, f"kalkulator-treningu-karty-{datetime.date.today():%Y-%m-%d}.json")
+        saved = json.loads(data.decode("utf-8"))  # UTF-8 JSON, or this throws
+        self.assertEqual([saved["format"], saved["version"]], [BACKUP_FORMAT, 1])
+        self.assertEqual(json.loads(backup_file([starting] + sheets))["sheets"],
+                         saved["sheets"])
+        self.wait_for(lambda: "Zapisano 51 kart do pliku " + name in self.status(), "the saving said")
+        # Read back in a new profile: everything exactly, nothing twice.
+        self.browser.quit()
+        self.browser, profile = start_browser()
+        self.addCleanup(profile.cleanup)
+        self.addCleanup(self.browser.quit)
+        self.visit()
+        self.give_file(data, name)
+        self.wait_for(lambda: "Wczytano z pliku 50 kart" in self.status(), "the backup read back")
+        self.assertIn("1 z pliku już było na liście", self.status())
+        self.assertEqual(self.kept(), [starting] + sheets)
+        self.give_file(data, name)
+        self.wait_for(lambda: "W pliku nie ma nowych kart" in self.status(), "the backup read again")
+        self.assertEqual(len(self.kept()), 51)
+        self.assert_console_clean()
+
+    def test_a_broken_foreign_or_newer_file_changes_nothing_and_says_why(self):
+        own = [""] + self.own_sheet_kept()
+        files = {
+            "broken": (b'{"format": "kalkulator-treningu-karty", "version": 1, "sheets": [', "nie da się odczytać"),
+            "not UTF-8": (backup_file([["Zb\u00f3j"] + STARTING]).replace(b"\xc3\xb3", b"\xf3"), "nie da się odczytać"),
+            "UTF-16": (backup_file([["x"] + STARTING]).decode().encode("utf-16"), "nie da się odczytać"),
+            "foreign": (json.dumps({"characters": [{"name": "Geralt"}]}).encode(), "To nie jest plik kart"),
+            "newer": (backup_file([["x"] + STARTING], version=2), "nowsza wersja"),
+            "one bad sheet": (backup_file([["x"] + STARTING, ["y", "1"]]), "nie da się odczytać"),
+        }
+        for what, (data, said) in files.items():
+            self.give_file(data)
+            self.wait_for(lambda: said in self.status(), what)
+            self.assertEqual([self.kept(), self.shown()], [[own], own], what)
+        self.assert_console_clean()
+
+    def test_the_sheets_of_the_release_before_come_back_as_two_sheets(self):
+        self.visit()
+        own = ["12", "ą5", "", " 7", "$1F", "%101", "５", "-3", "4294967297", "x"], ["3450763237", "136 / 18"]
+        previous = ["1", "5"] + ["0"] * 8, ["76", "5 / 0"]
+        # Exactly as the release before wrote them.
+        self.js("""localStorage.clear();
+                   localStorage.setItem('kalkulator-treningu', JSON.stringify({ fields: arguments[0], results: arguments[1] }));
+                   localStorage.setItem('kalkulator-treningu-poprzednia', JSON.stringify({ fields: arguments[2], results: arguments[3] }));""",
+                *own, *previous)
+        self.browser.refresh()
+        self.wait_for(lambda: self.js("return document.getElementById('h0').textContent") != "", "module ready")
+        self.assertEqual(self.kept(), [[""] + own[0] + own[1], [""] + previous[0] + previous[1]])
+        self.assertEqual(self.shown(), [""] + own[0] + own[1], "the own sheet is not the one shown")
+        self.assertEqual(self.js("return [localStorage.getItem('kalkulator-treningu'),"
+                                 " localStorage.getItem('kalkulator-treningu-poprzednia')]"), [None, None])
+        self.browser.refresh()
+        self.wait_for(lambda: self.js("return document.getElementById('h0').textContent") != "", "module ready")
+        self.assertEqual(len(self.kept()), 2, "upgraded twice")
+
+    def test_the_party_shows_every_sheet_with_the_native_core_s_results(self):
+        self.visit()
+        sheets = random_sheets(20, 7, odd=False)
+        self.give_file(backup_file(sheets))
+        self.wait_for(lambda: "Wczytano z pliku 20 kart" in self.status(), "the file read")
+        toggle = self.browser.find_element(By.ID, "party-toggle")
+        self.assertEqual(toggle.get_attribute("aria-expanded"), "false")
+        toggle.click()
+        self.assertEqual(toggle.get_attribute("aria-expanded"), "true")
+        table = self.js("""const t = document.querySelector('#party table');
+            return [t.caption.textContent, [...t.tHead.rows[0].cells].map(c => [c.tagName, c.scope, c.textContent]),
+                    [...t.tBodies[0].rows].map(r => [r.cells[0].tagName, r.cells[0].scope].concat(
+                      [...r.cells].map(c => c.textContent)))]""")
+        caption, heads, rows = table
+        self.assertEqual(caption, "Drużyna")
+        columns = ["Imię postaci", "Poziom", "Siła", "Zwinność", "Odporność", "Wygląd", "Charyzma", "Wpływy",
+                   "Spostrzegawczość", "Inteligencja", "Wiedza", "Całkowity koszt w pkt rozwoju",
+                   "Suma / bonus z parzystych"]
+        self.assertEqual(heads, [["TH", "col", c] for c in columns])
+        self.assertEqual(len(rows), 21)
+        for sheet, row in zip([[""] + STARTING] + sheets, rows):
+            self.assertEqual(row[:2], ["TH", "row"])
+            if sheet[0]:
+                self.assertEqual(row[2], sheet[0])
+            self.assertEqual(row[3:13], sheet[1:11], sheet)
+            self.assertEqual(row[13:], native_answers(sheet[1:11])[:2], sheet)
+        # A row opens its sheet.
+        self.js("document.querySelectorAll('#party-rows button')[5].click()")
+        self.assertEqual(self.texts()[:10], sheets[4][1:11])
+        self.assertTrue(self.js("return document.getElementById('party').hidden"))
+
+    def test_every_new_control_works_from_the_keyboard_alone(self):
+        self.visit()
+
+        def tab_to(name):
+            for _ in range(30):
+                if self.js("return document.activeElement.id") == name:
+                    return
+                ActionChains(self.browser).send_keys(Keys.TAB).perform()
+            self.fail(f"Tab never reached {name}")
+
+        self.browser.find_element(By.ID, "press").click()
+        order = ["sheet-choice", "sheet-name", "new-sheet", "remove-sheet", "share", "party-toggle", "save-file",
+                 "load-file"]
+        reached = []
+        for _ in order:
+            ActionChains(self.browser).send_keys(Keys.TAB).perform()
+            reached.append(self.js("return document.activeElement.id"))
+        self.assertEqual(reached, order)
+        # Nowa karta with Enter: a new sheet, and the focus in its name.
+        tab_to("new-sheet")
+        ActionChains(self.browser).send_keys(Keys.ENTER).perform()
+        self.wait_for(lambda: len(self.kept()) == 2, "Enter on Nowa karta")
+        self.assertEqual(self.js("return document.activeElement.id"), "sheet-name")
+        ActionChains(self.browser).send_keys("Druga").perform()
+        self.wait_for(lambda: self.kept()[1][0] == "Druga", "the name typed kept")
+        # Usuń kartę with Space; Cofnij usunięcie with Enter, then the focus on the list.
+        tab_to("remove-sheet")
+        ActionChains(self.browser).send_keys(Keys.SPACE).perform()
+        self.wait_for(lambda: len(self.kept()) == 1, "Space on Usuń kartę")
+        ActionChains(self.browser).send_keys(Keys.TAB).perform()
+        self.assertEqual(self.js("return document.activeElement.id"), "undo-remove")
+        ActionChains(self.browser).send_keys(Keys.ENTER).perform()
+        self.wait_for(lambda: len(self.kept()) == 2, "Enter on Cofnij usunięcie")
+        self.assertEqual(self.js("return document.activeElement.id"), "sheet-choice")
+        self.assertEqual(self.shown()[0], "Druga")
+        # Drużyna with Enter, then Tab into the table and Enter on a row.
+        tab_to("party-toggle")
+        ActionChains(self.browser).send_keys(Keys.ENTER).perform()
+        self.wait_for(lambda: self.js("return !document.getElementById('party').hidden"), "Enter on Drużyna")
+        for _ in range(4):  # past Zapisz, Wczytaj and the table's frame, which scrolls by keys, to the first row
+            ActionChains(self.browser).send_keys(Keys.TAB).perform()
+        self.assertEqual(self.js("return document.activeElement.closest('#party-rows') && "
+                                 "document.activeElement.textContent"), "Bez imienia (poziom 1: 0, 0, 0)")
+        ActionChains(self.browser).send_keys(Keys.ENTER).perform()
+        self.wait_for(lambda: self.js("return document.getElementById('party').hidden"), "Enter on a row")
+        self.assertEqual([self.js("return document.activeElement.id"), self.shown()[0]], ["level", ""])
+        # Zapisz karty do pliku with Space; Wczytaj karty z pliku with Enter opens the picker.
+        self.watch_saving()
+        tab_to("save-file")
+        ActionChains(self.browser).send_keys(Keys.SPACE).perform()
+        self.assertEqual(json.loads(self.saved()[1])["sheets"][1]["name"], "Druga")
+        self.js("window.picked = 0; document.getElementById('backup-file').click = () => window.picked++;")
+        tab_to("load-file")
+        ActionChains(self.browser).send_keys(Keys.ENTER).perform()
+        self.wait_for(lambda: self.js("return window.picked") == 1, "Enter on Wczytaj karty z pliku")
 
     def watch_status(self):
         """What a screen reader hears: every text the live region takes, in order."""
@@ -756,18 +1034,47 @@ class SiteTest(unittest.TestCase):
 
     @only_in("chromium", "firefox", why="the refusing script runs before the page's through DevTools or BiDi")
     @own_browser
-    def test_storage_and_worker_refused_the_page_works_as_before(self):
-        browser.preload(self.browser, """
-            Object.defineProperty(window, 'localStorage', { get() { throw new DOMException('refused', 'SecurityError'); } });
-            navigator.serviceWorker.register = () => Promise.reject(new DOMException('refused', 'SecurityError'));""")
-        self.visit()
-        self.type_into("a0", "10")
-        self.press()
-        self.wait_for(lambda: self.results() == ["262", "10 / 0"], "a press")
-        self.browser.refresh()
-        self.wait_for(lambda: self.js("return document.getElementById('h0').textContent") != "", "module ready")
-        self.assertEqual(self.texts(), STARTING, "something was kept")
-        self.assert_console_clean()
+    def test_storage_refused_or_full_the_page_says_once_it_keeps_nothing_and_the_address_keeps_the_sheet(self):
+        refusals = {
+            "refused": """Object.defineProperty(window, 'localStorage', {
+                            get() { throw new DOMException('refused', 'SecurityError'); } });
+                          if (navigator.serviceWorker) navigator.serviceWorker.register = () => Promise.reject(new DOMException('refused', 'SecurityError'));""",
+            "full": """Storage.prototype.setItem = function () { throw new DOMException('full', 'QuotaExceededError'); };""",
+        }
+        for what, refusal in refusals.items():
+            if what == "full":  # a browser of its own, with only this refusal before the page
+                self.browser.quit()
+                self.browser, profile = start_browser()
+                self.addCleanup(profile.cleanup)
+                self.addCleanup(self.browser.quit)
+            browser.preload(self.browser, refusal + """
+                window.heard = [];
+                document.addEventListener('DOMContentLoaded', () => {
+                  const status = document.getElementById('sheet-status');
+                  if (status) new MutationObserver(() => window.heard.push(status.textContent))
+                    .observe(status, { childList: true, characterData: true, subtree: true });
+                });""")
+            linked = ["20"] + ["30"] * 9
+            self.open_link(sheet_fragment(linked, "Zbój"))
+            self.wait_for(lambda: "nic nie zostaje zapisane" in self.status(), f"{what}: nothing kept, said")
+            self.type_into("a0", "10")
+            self.type_into("sheet-name", "Zbój z lasu")
+            self.press()
+            self.wait_for(lambda: self.results() == native_answers(["20", "10"] + ["30"] * 8)[:2], f"{what}: a press")
+            self.browser.find_element(By.ID, "new-sheet").click()
+            self.type_into("a1", "4")
+            heard = [t for t in self.js("return window.heard") if t]
+            self.assertEqual(len(heard), 1, f"{what}: said {heard}")
+            for claim in ("dodana", "zapisano", "twoją kartą", "przywróc"):
+                self.assertNotIn(claim, " ".join(heard).lower(), f"{what}: claimed to keep something")
+            self.assertEqual(self.js("return location.hash"), sheet_fragment(["1", "0", "4"] + ["0"] * 7),
+                             f"{what}: the address does not carry the shown sheet")
+            self.assertEqual(self.choices(), ["Zbój z lasu (poziom 20)", "Bez imienia (poziom 1: 0, 4, 0)"], what)
+            # A reload opens the shown sheet from the address.
+            self.browser.refresh()
+            self.wait_for(lambda: self.js("return document.getElementById('h0').textContent") != "", "module ready")
+            self.assertEqual(self.texts()[:10], ["1", "0", "4"] + ["0"] * 7, f"{what}: the reload lost the sheet")
+            self.assert_console_clean()
 
     def emulate(self, scheme, phone):
         width, height = (360, 740) if phone else (330, 440)
@@ -789,9 +1096,16 @@ class SiteTest(unittest.TestCase):
                 self.type_into("a2", "300")
                 self.press()
                 self.wait_for(lambda: self.results() != ["", ""], "a press")
-                if phone:  # a sheet from a link: its words and the way back to the own sheet show too
-                    self.open_link(sheet_fragment(SHEETS[0]))
-                    self.wait_for(lambda: self.restore_button() is not None, "the way back offered")
+                # A named sheet from a link and its words, a sheet removed to bring back, and the party.
+                self.open_link(sheet_fragment(SHEETS[0], "Geralt"))
+                self.wait_for(lambda: "karta z linku" in self.status().lower(), "the link's sheet said")
+                self.browser.find_element(By.ID, "new-sheet").click()
+                self.browser.find_element(By.ID, "remove-sheet").click()
+                self.browser.find_element(By.ID, "party-toggle").click()
+                self.assertEqual(self.js("return [document.getElementById('undo-remove').hidden,"
+                                         " document.getElementById('party').hidden]"), [False, False], where)
+                self.assertLessEqual(self.js("return document.documentElement.scrollWidth"), 360 if phone else 330,
+                                     f"{where}: sideways scrolling with the party shown")
                 self.browser.find_element(By.ID, "a2").click()  # its hint shown
                 self.assertEqual(self.js("return document.getElementById('h2').hidden"), False, where)
                 self.js(axe)
