@@ -844,7 +844,6 @@ class SiteTest(unittest.TestCase):
                          saved["sheets"])
         self.wait_for(lambda: "Zapisano 51 kart do pliku " + name in self.status(), "the saving said")
         # Read back in a new profile: everything exactly, nothing twice.
-        self.browser.quit()
         self.browser, profile = start_browser()
         self.addCleanup(profile.cleanup)
         self.addCleanup(self.browser.quit)
@@ -927,12 +926,11 @@ class SiteTest(unittest.TestCase):
     def test_every_new_control_works_from_the_keyboard_alone(self):
         self.visit()
 
-        def tab_to(name):
-            for _ in range(30):
-                if self.js("return document.activeElement.id") == name:
-                    return
-                ActionChains(self.browser).send_keys(Keys.TAB).perform()
-            self.fail(f"Tab never reached {name}")
+        def tab_to(name, before):
+            """From the control before it in the order (which Tab reaches, below), Tab to this one."""
+            self.js("document.getElementById(arguments[0]).focus()", before)
+            ActionChains(self.browser).send_keys(Keys.TAB).perform()
+            self.assertEqual(self.js("return document.activeElement.id"), name)
 
         self.browser.find_element(By.ID, "press").click()
         order = ["sheet-choice", "sheet-name", "new-sheet", "remove-sheet", "share", "party-toggle", "save-file",
@@ -943,14 +941,14 @@ class SiteTest(unittest.TestCase):
             reached.append(self.js("return document.activeElement.id"))
         self.assertEqual(reached, order)
         # Nowa karta with Enter: a new sheet, and the focus in its name.
-        tab_to("new-sheet")
+        tab_to("new-sheet", "sheet-name")
         ActionChains(self.browser).send_keys(Keys.ENTER).perform()
         self.wait_for(lambda: len(self.kept()) == 2, "Enter on Nowa karta")
         self.assertEqual(self.js("return document.activeElement.id"), "sheet-name")
         ActionChains(self.browser).send_keys("Druga").perform()
         self.wait_for(lambda: self.kept()[1][0] == "Druga", "the name typed kept")
         # Usuń kartę with Space; Cofnij usunięcie with Enter, then the focus on the list.
-        tab_to("remove-sheet")
+        tab_to("remove-sheet", "new-sheet")
         ActionChains(self.browser).send_keys(Keys.SPACE).perform()
         self.wait_for(lambda: len(self.kept()) == 1, "Space on Usuń kartę")
         ActionChains(self.browser).send_keys(Keys.TAB).perform()
@@ -960,7 +958,7 @@ class SiteTest(unittest.TestCase):
         self.assertEqual(self.js("return document.activeElement.id"), "sheet-choice")
         self.assertEqual(self.shown()[0], "Druga")
         # Drużyna with Enter, then Tab into the table and Enter on a row.
-        tab_to("party-toggle")
+        tab_to("party-toggle", "share")
         ActionChains(self.browser).send_keys(Keys.ENTER).perform()
         self.wait_for(lambda: self.js("return !document.getElementById('party').hidden"), "Enter on Drużyna")
         for _ in range(4):  # past Zapisz, Wczytaj and the table's frame, which scrolls by keys, to the first row
@@ -972,11 +970,11 @@ class SiteTest(unittest.TestCase):
         self.assertEqual([self.js("return document.activeElement.id"), self.shown()[0]], ["level", ""])
         # Zapisz karty do pliku with Space; Wczytaj karty z pliku with Enter opens the picker.
         self.watch_saving()
-        tab_to("save-file")
+        tab_to("save-file", "party-toggle")
         ActionChains(self.browser).send_keys(Keys.SPACE).perform()
         self.assertEqual(json.loads(self.saved()[1])["sheets"][1]["name"], "Druga")
         self.js("window.picked = 0; document.getElementById('backup-file').click = () => window.picked++;")
-        tab_to("load-file")
+        tab_to("load-file", "save-file")
         ActionChains(self.browser).send_keys(Keys.ENTER).perform()
         self.wait_for(lambda: self.js("return window.picked") == 1, "Enter on Wczytaj karty z pliku")
 
@@ -1043,7 +1041,6 @@ class SiteTest(unittest.TestCase):
         }
         for what, refusal in refusals.items():
             if what == "full":  # a browser of its own, with only this refusal before the page
-                self.browser.quit()
                 self.browser, profile = start_browser()
                 self.addCleanup(profile.cleanup)
                 self.addCleanup(self.browser.quit)
