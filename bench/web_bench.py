@@ -22,8 +22,11 @@ from site_host import SiteHost  # noqa: E402
 # is first written, and presses OBLICZ once the form is parsed.
 PRESS_AT_ONCE = """
   window.marks = { script: performance.now() };
-  // Every visit as a new player's: nothing kept from the one before.
-  try { localStorage.removeItem('kalkulator-treningu'); } catch (refused) {}
+  // Every visit as a new player's, nothing kept from the one before; or, where the
+  // run measures the kept sheets, with them.
+  try {
+    if (!@KEEP@) Object.keys(localStorage).filter(k => k.startsWith('kalkulator-treningu')).forEach(k => localStorage.removeItem(k));
+  } catch (refused) {}
   const instantiate = WebAssembly.instantiate;
   WebAssembly.instantiate = function (...args) {
     marks.compile = performance.now();
@@ -58,11 +61,13 @@ MARKS = """
 """
 
 
-def open_with_marks(browser, url, new_tab):
-    """Opens the URL (in a new tab: a page process of its own) and returns its marks."""
+def open_with_marks(browser, url, new_tab, keep=False):
+    """Opens the URL (in a new tab: a page process of its own) and returns its marks;
+    with `keep`, with the sheets the site's storage keeps."""
     if new_tab:
         browser.switch_to.new_window("tab")
-    hook = browser.execute_cdp_cmd("Page.addScriptToEvaluateOnNewDocument", {"source": PRESS_AT_ONCE})
+    hook = browser.execute_cdp_cmd("Page.addScriptToEvaluateOnNewDocument",
+                                   {"source": PRESS_AT_ONCE.replace("@KEEP@", "true" if keep else "false")})
     browser.get(url)
     marks = browser.execute_async_script(MARKS)
     browser.execute_cdp_cmd("Page.removeScriptToEvaluateOnNewDocument", hook)
@@ -70,6 +75,30 @@ def open_with_marks(browser, url, new_tab):
         browser.close()
         browser.switch_to.window(browser.window_handles[0])
     return marks
+
+
+def keep_sheets(browser, url, count):
+    """The site at `url` keeps its starting sheet and `count` - 1 more (read from a backup
+    file as a player would), and shows the starting sheet, with no results, when opened."""
+    browser.get(url)
+    browser.execute_async_script("""
+        const count = arguments[0], done = arguments[1];
+        const sheet = i => ({ name: 'Postać ' + i, fields: ['12', String(i % 100), '15', '8', '20', '10', '5', '30', '12', '10'],
+                              results: ['', ''] });
+        const text = JSON.stringify({ format: 'kalkulator-treningu-karty', version: 1,
+                                      sheets: Array.from({ length: count - 1 }, (_, i) => sheet(i)) });
+        const files = new DataTransfer();
+        files.items.add(new File([text], 'karty.json', { type: 'application/json' }));
+        const input = document.getElementById('backup-file');
+        input.files = files.files;
+        input.dispatchEvent(new Event('change'));
+        (function wait() {
+          const choice = document.getElementById('sheet-choice');
+          if (choice.options.length < count) return setTimeout(wait, 5);
+          choice.selectedIndex = 0;
+          choice.dispatchEvent(new Event('change'));
+          done();
+        })();""", count)
 
 
 def median(runs, key):
@@ -114,6 +143,19 @@ def main():
             for _ in range(args.runs):
                 served_bare.append(open_with_marks(browser, host.url + "bare.html", True))
                 served.append(open_with_marks(browser, host.url, True))
+            # Opened with 50 kept sheets against one, each on a host of its own (an origin
+            # and a storage of its own), served by the worker.
+            kept = {}
+            for count in (1, 50):
+                kept[count] = SiteHost(site).start()
+                keep_sheets(browser, kept[count].url, count)
+                browser.execute_async_script("navigator.serviceWorker.ready.then(() => arguments[0]())")
+            one, fifty = [], []
+            for _ in range(args.runs):
+                one.append(open_with_marks(browser, kept[1].url, True, keep=True))
+                fifty.append(open_with_marks(browser, kept[50].url, True, keep=True))
+            for host_of_sheets in kept.values():
+                host_of_sheets.stop()
             browser.get("file://" + page)
             press_ms = browser.execute_async_script("""
                 const presses = arguments[0], done = arguments[1], form = document.getElementById('calculator');
@@ -137,6 +179,8 @@ def main():
         (f"worker, new tab, {first}", median(served, "first"), median(served_bare, "load"), ""),
         ("cold, new tab, a link's first result (ms) / the page's, pressed", median(cold_link, "first"),
          median(cold, "first"), "<= 1.05"),
+        ("worker, new tab, 50 kept sheets' first result (ms) / one kept sheet's", median(fifty, "first"),
+         median(one, "first"), "<= 1.10"),
         ("one press, nine \"99\"s (ms)", press_ms, None, "< 1 ms"),
     ]
     print(f"\n{'figure':<66} {'page':>9} {'bare':>9} {'ratio':>7}  target")

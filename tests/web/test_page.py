@@ -260,7 +260,9 @@ class PageTest(unittest.TestCase):
         self.assertEqual([self.value(f) for f in FIELDS] + self.results() + [self.value("sheet-name")],
                          ["1", "5"] + ["0"] * 8 + ["76", "5 / 0", "Zbój"])
         self.wait_for(lambda: "nie zapisuje kart" in self.status(), "nothing kept, said again after the reload")
-        self.js("history.replaceState(null, '', location.href.split('#')[0])")  # the next test's page is the plain file
+        # The next test's page is the plain file, and the pointer over no attribute's field.
+        self.js("history.replaceState(null, '', location.href.split('#')[0]); window.scrollTo(0, 0)")
+        self.field("level").click()
 
     def backend_node(self, name):
         document = self.browser.execute_cdp_cmd("DOM.getDocument", {})

@@ -978,6 +978,20 @@ class SiteTest(unittest.TestCase):
         ActionChains(self.browser).send_keys(Keys.ENTER).perform()
         self.wait_for(lambda: self.js("return window.picked") == 1, "Enter on Wczytaj karty z pliku")
 
+    def test_a_second_sheet_kept_asks_the_browser_to_keep_the_storage_and_a_refusal_is_said(self):
+        self.visit()
+        # The browser's answer, a stand-in the test gives: asked how often, and it refuses.
+        self.js("""window.asked = 0;
+                   Object.defineProperty(navigator, 'storage', { configurable: true, value: {
+                     persisted: () => Promise.resolve(false),
+                     persist: () => { window.asked++; return Promise.resolve(false); } } });""")
+        self.type_into("a0", "3")
+        self.assertEqual(self.js("return window.asked"), 0, "asked with one sheet kept")
+        self.browser.find_element(By.ID, "new-sheet").click()
+        self.wait_for(lambda: "zapisz je do pliku" in self.status(), "the refusal said")
+        self.browser.find_element(By.ID, "new-sheet").click()
+        self.assertEqual(self.js("return window.asked"), 1)
+
     def watch_status(self):
         """What a screen reader hears: every text the live region takes, in order."""
         self.js("""window.heard = [];
