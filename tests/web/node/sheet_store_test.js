@@ -105,6 +105,19 @@ test('two tabs edit the same field: the later edit wins in both, whatever order 
   assert.deepStrictEqual([plain(first, id).fields[0], plain(second, id).fields[0]], ['3', '3']);
 });
 
+test('two versions of a sheet merge to the same, whichever is taken first, at the same millisecond too', function () {
+  const device = deviceStorage();
+  const first = openTab(device, 'aaaa', function () { return 9000; });
+  const id = KalkSheets.addSheet(first.store, STARTING);
+  const base = first.store.sheets[id];
+  const version = function (tab, text) {
+    return Object.assign({}, base, { fields: base.fields.map(function (part, i) { return i === 4 ? [text, 9001, tab] : part; }) });
+  };
+  const one = version('aaaa', 'a');
+  const other = version('bbbb', 'b');
+  assert.deepStrictEqual(KalkSheets.mergeSheets(one, other), KalkSheets.mergeSheets(other, one));
+});
+
 test('a sheet removed in one tab goes in the other, and comes back whole', function () {
   const device = deviceStorage();
   const clock = Date.now;
