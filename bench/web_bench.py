@@ -3,13 +3,16 @@ same run: its size and the site's, the time from opening the page to the first
 result of a press made as soon as the form is there, against the load of a bare
 page with the same form and no script (reopened in a warm page process, opened
 cold in a new tab, and visited on a web host with the service worker answering),
-opened cold at a sheet's link against opened cold and pressed,
-where the cold open's time goes, and the time of one press. Medians of the runs."""
+opened cold at a sheet's link against opened cold and pressed, opened with 50
+kept sheets against one, where the cold open's time goes, the time of one press,
+and, asked for, Lighthouse's mobile performance score. Medians of the runs."""
 import argparse
+import json
 import os
 import re
 import shutil
 import statistics
+import subprocess
 import sys
 import tempfile
 
@@ -101,6 +104,22 @@ def keep_sheets(browser, url, count):
         })();""", count)
 
 
+LIGHTHOUSE = os.path.join(os.path.dirname(os.path.abspath(__file__)), "lighthouse", "node_modules", "lighthouse",
+                          "cli", "index.js")
+
+
+def lighthouse(url, work):
+    """Lighthouse's mobile performance score (0-100) of the address, and its total blocking time (ms)."""
+    report = os.path.join(work, "lighthouse.json")
+    subprocess.run(["node", LIGHTHOUSE, url, "--only-categories=performance", "--form-factor=mobile", "--quiet",
+                    "--output=json", f"--output-path={report}", "--chrome-flags=--headless=new --no-sandbox"],
+                   env=dict(os.environ, CHROME_PATH="/usr/bin/chromium"), check=True, timeout=300)
+    with open(report, encoding="utf-8") as f:
+        result = json.load(f)
+    return {"score": result["categories"]["performance"]["score"] * 100,
+            "blocking": result["audits"]["total-blocking-time"]["numericValue"]}
+
+
 def median(runs, key):
     values = [marks[key] for marks in runs if key in marks]
     return statistics.median(values) if values else None
@@ -112,6 +131,9 @@ def main():
     parser.add_argument("--site", required=True, help="the folder for a web host")
     parser.add_argument("--runs", type=int, default=15)
     parser.add_argument("--presses", type=int, default=2000)
+    parser.add_argument("--lighthouse", type=int, default=0, metavar="RUNS",
+                        help="also Lighthouse's mobile score of the site beside the bare page, RUNS each "
+                             "(bench/lighthouse, installed by scripts/bench.sh)")
     args = parser.parse_args()
     page = os.path.abspath(args.page)
     with open(page, encoding="utf-8") as f:
@@ -156,6 +178,10 @@ def main():
                 fifty.append(open_with_marks(browser, kept[50].url, True, keep=True))
             for host_of_sheets in kept.values():
                 host_of_sheets.stop()
+            scored, scored_bare = [], []
+            for _ in range(args.lighthouse):
+                scored_bare.append(lighthouse(host.url + "bare.html", work))
+                scored.append(lighthouse(host.url, work))
             browser.get("file://" + page)
             press_ms = browser.execute_async_script("""
                 const presses = arguments[0], done = arguments[1], form = document.getElementById('calculator');
@@ -183,6 +209,11 @@ def main():
          median(one, "first"), "<= 1.10"),
         ("one press, nine \"99\"s (ms)", press_ms, None, "< 1 ms"),
     ]
+    if args.lighthouse:
+        rows += [("Lighthouse, mobile: performance score (0-100) / bare page", median(scored, "score"),
+                  median(scored_bare, "score"), "100"),
+                 ("Lighthouse, mobile: total blocking time (ms) / bare page", median(scored, "blocking"),
+                  median(scored_bare, "blocking"), "")]
     print(f"\n{'figure':<66} {'page':>9} {'bare':>9} {'ratio':>7}  target")
     for name, ours, base, target in rows:
         ratio = f"{ours / base:.2f}" if base else "-"

@@ -22,8 +22,13 @@ echo "== the calculator beside the baseline, under Wine ($arch build)"
 scripts/wine/with-display scripts/wine/session "build/win-$arch/wineprefix" python3 bench/bench.py --build-dir "build/win-$arch" \
   --shipped-exe build/win-i686/app/kalkulator.exe --shipped-baseline build/win-i686/bench/baseline.exe "$@"
 echo
+# Lighthouse for the page's mobile score, at the version bench/lighthouse/package-lock.json locks.
+if ! cmp -s <(node -p "require('./bench/lighthouse/package-lock.json').packages['node_modules/lighthouse'].version") \
+    <(node -p "require('./bench/lighthouse/node_modules/lighthouse/package.json').version" 2>/dev/null); then
+  npm ci --prefix bench/lighthouse --ignore-scripts --no-audit --no-fund --loglevel=error
+fi
 echo "== the web page beside a bare page with the same form, in headless Chromium"
-/usr/bin/python3 bench/web_bench.py --page build/web/kalkulator-treningu.html --site build/web/site
+/usr/bin/python3 bench/web_bench.py --page build/web/kalkulator-treningu.html --site build/web/site --lighthouse 5
 echo
 echo "== core benchmarks (native)"
 build/bench-native/bench/core_benchmark --benchmark_min_time=0.2
