@@ -46,6 +46,15 @@ def write(path, text):
         f.write(text)
 
 
+def without_comments(text, css=False):
+    """The page's script or style without its comments (a script's lines that are only a
+    comment; every comment of the style), which the sources keep for their readers and the
+    players' page need not carry. No string of either holds a comment's mark."""
+    if css:
+        return re.sub(r"/\*.*?\*/\n?", "", text, flags=re.S)
+    return "".join(line for line in text.splitlines(keepends=True) if not re.match(r"\s*//", line))
+
+
 def page(script, style, site):
     # 'wasm-unsafe-eval' lets the page compile its own module and nothing else;
     # no request of any kind (connect, image, font, frame) is allowed, but on a
@@ -98,12 +107,12 @@ def main():
     parser.add_argument("--site", help="the web host's folder, its icons already in it")
     args = parser.parse_args()
 
-    style = read(os.path.join(WEB, "page.css"))
+    style = without_comments(read(os.path.join(WEB, "page.css")), css=True)
     with open(args.wasm, "rb") as f:
         wasm = base64.b64encode(f.read()).decode()
     # The link's encoding and the sheet store are files of their own, which node's tests load too.
     parts = [read(os.path.join(WEB, name)) for name in ("link_codec.js", "sheet_store.js", "page.js")]
-    script = read(args.core).strip() + "\nconst KALK_WASM = '" + wasm + "';\n" + "".join(parts)
+    script = without_comments(read(args.core).strip() + "\nconst KALK_WASM = '" + wasm + "';\n" + "".join(parts))
     write(args.out, page(script, style, site=False))
     if args.site:
         write_site(args.site, script, style)
