@@ -249,11 +249,13 @@
       if (id) showSheet(id); else addAndShow(startingSheet());
     }
 
-    // A field, the name or the results changed here: kept at once, part by part.
+    // A field, the name or the results changed here: kept at once, part by part. The
+    // list names a sheet by its texts, not its results; the address changes only where
+    // it carries the sheet.
     function change(part, value) {
       KalkSheets.changeSheet(store, shownId, part, value);
-      listSheets();
-      markAddress();
+      if (part !== 'results') listSheets();
+      if (!store.keeps) markAddress();
     }
 
     // A link adds its sheet to the list and shows it, its results worked out as
