@@ -109,7 +109,12 @@
     let waitingPress = null; // the texts of a press made before that
     let shownId = null;      // the sheet in the fields
     const removed = [];      // sheets removed while the page is open, the last one last
-    let nothingKeptSaid = false;
+    // Where nothing is kept, the status line says so once, with whatever message it shows first.
+    const NOTHING_KEPT = (fromDisk ? 'Otwarty z dysku kalkulator nie zapisuje kart na tym urządzeniu.'
+      : 'Ta przeglądarka nie pozwala zapisać kart na tym urządzeniu, więc nic nie zostaje zapisane.') +
+      ' Pokazana karta jest w adresie strony, a wszystkie karty możesz zapisać do pliku.';
+    let nothingKeptHeard = false;
+    let nothingKeptAsked = false;
     let persistAsked = false;
 
     function fieldTexts() {
@@ -127,12 +132,14 @@
     let sayTimer = 0;
     let saying = 0;  // the last message asked for: an older one waiting for the load is dropped
     let said = '';   // the last message's text, which a later word may join
+    let saidLink = null;
     function say(text, link) {
       const message = ++saying;
       said = text;
+      saidLink = link;
       clearTimeout(sayTimer);
       sheetStatus.textContent = '';
-      if (!text) return;
+      if (!text && !noteWaiting()) return;
       const delay = document.readyState === 'complete' ? SAY_DELAY_MS : LOAD_SAY_DELAY_MS;
       sayTimer = setTimeout(function () {
         if (document.readyState !== 'complete') {
@@ -141,9 +148,17 @@
           }, { once: true });
           return;
         }
-        sheetStatus.textContent = text;
+        sheetStatus.textContent = withNote(text);
         if (link) sheetStatus.appendChild(linkElement(link));
       }, delay);
+    }
+    function noteWaiting() {
+      return !store.keeps && !nothingKeptHeard;
+    }
+    function withNote(text) {
+      if (!noteWaiting()) return text;
+      nothingKeptHeard = true;
+      return text ? text + ' ' + NOTHING_KEPT : NOTHING_KEPT;
     }
     function sayToo(text) {
       say(said && said.indexOf(text) < 0 ? said + ' ' + text : text);
@@ -164,11 +179,9 @@
     // address is the plain one and the history entry names the sheet shown.
     function nothingKept() {
       if (store.keeps) return false;
-      if (!nothingKeptSaid) {
-        nothingKeptSaid = true;
-        sayToo((fromDisk ? 'Otwarty z dysku kalkulator nie zapisuje kart na tym urządzeniu.'
-          : 'Ta przeglądarka nie pozwala zapisać kart na tym urządzeniu, więc nic nie zostaje zapisane.') +
-          ' Pokazana karta jest w adresie strony, a wszystkie karty możesz zapisać do pliku.');
+      if (!nothingKeptAsked) {
+        nothingKeptAsked = true;
+        say(said, saidLink);  // the message now, or the next one asked for, carries the note
       }
       return true;
     }
@@ -297,11 +310,15 @@
 
     function removeShown() {
       const sheet = KalkSheets.removeSheet(store, shownId);
+      offerUndo(sheet);
+      const name = sheet.name[0];
+      say('Usunięto kartę' + (name ? ' „' + name + '”' : '') + '. Możesz cofnąć usunięcie.');
+    }
+    // A removed sheet is kept to bring back, and another sheet shows.
+    function offerUndo(sheet) {
       removed.push(sheet);
       undoButton.hidden = false;
       showKept();
-      const name = sheet.name[0];
-      say('Usunięto kartę' + (name ? ' „' + name + '”' : '') + '. Możesz cofnąć usunięcie.');
     }
     function undoRemove() {
       const sheet = removed.pop();
@@ -313,7 +330,6 @@
         undoButton.hidden = true;
       }
       showSheet(sheet.id);
-      nothingKept();
       say('Przywrócono kartę' + (sheet.name[0] ? ' „' + sheet.name[0] + '”' : '') + '.');
     }
 
@@ -323,9 +339,7 @@
       const changed = KalkSheets.takeStorageChange(store, event.key, event.newValue);
       if (!changed) return;
       if (changed.id === shownId && !store.sheets[shownId]) {
-        removed.push(changed.before);
-        undoButton.hidden = false;
-        showKept();
+        offerUndo(changed.before);
         say('Pokazaną kartę usunięto w innym oknie. Możesz cofnąć usunięcie.');
         return;
       }
@@ -409,7 +423,6 @@
         askToKeepStorage();
         say((added.length ? 'Wczytano z pliku ' + sheetsCounted(added.length) + '.' : 'W pliku nie ma nowych kart.') +
           (already ? ' ' + sheetsCounted(already).replace(/ kart[ęy]?$/, '') + ' z pliku już było na liście.' : ''));
-        nothingKept();
       }, function () {
         backupFile.value = '';
         say('Tego pliku nie da się odczytać; listy kart nic nie zmieniło.');
@@ -495,18 +508,11 @@
       hint.hidden = !show || !core;
     }
 
-    // The address's sheet where it names one, or else the sheet shown last.
-    // (A reload keeps the history entry, and the entry names its sheet.)
+    // The history entry's sheet (a reload keeps the entry), or else the sheet shown
+    // last; then what the address says: a link's sheet, or a broken link.
     const entry = history.state && history.state.karta;
-    if (entry && store.sheets[entry]) {
-      showSheet(entry);
-    } else if (KalkLink.sheetOf(location.hash)) {
-      followAddress();
-    } else {
-      showKept();
-      followAddress();  // a broken link is said, over the sheet shown last
-    }
-    nothingKept();
+    if (entry && store.sheets[entry]) showSheet(entry); else if (!KalkLink.sheetOf(location.hash)) showKept();
+    followAddress();
     window.addEventListener('popstate', followAddress);
     window.addEventListener('hashchange', followAddress);
     window.addEventListener('storage', takeOtherTabsChange);

@@ -190,11 +190,11 @@ const KalkSheets = (function () {
   }
   // A kept sheet with this name and these texts, or null.
   function findSheet(store, name, fields) {
-    const found = listSheets(store).filter(function (sheet) {
+    const found = listSheets(store).find(function (sheet) {
       const plain = plainSheet(sheet);
       return plain.name === name && sameTexts(plain.fields, fields);
     });
-    return found.length ? found[0].id : null;
+    return found ? found.id : null;
   }
 
   function shownLast(store) {

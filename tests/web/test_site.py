@@ -46,17 +46,17 @@ SHEETS = [
     ["ą5", "５", "\u00a05", "😀5", "\ud800", "5\udfff", "a,b", "#1", "%zz", "<b>1</b>"],
     ["\t7", "1\u00002", " ", "-", "Spostrzegawczość", "$ff", "-$10", "%2", "99", "300"],
 ]
-# The field texts as UTF-16 in hex, read from the page, so that no code unit is lost on the way.
-READ_FIELDS_HEX = """
+# A text as UTF-16 in hex, read from the page, so that no code unit is lost on the way.
+TOHEX = """
     const tohex = t => Array.from({ length: t.length }, (_, i) => t.charCodeAt(i))
-                         .map(c => (c & 255).toString(16).padStart(2, '0') + (c >> 8).toString(16).padStart(2, '0')).join('');
+                         .map(c => (c & 255).toString(16).padStart(2, '0') + (c >> 8).toString(16).padStart(2, '0')).join('');"""
+# The field texts, the results and the hints.
+READ_FIELDS_HEX = TOHEX + """
     return ['level', 'a0', 'a1', 'a2', 'a3', 'a4', 'a5', 'a6', 'a7', 'a8', 'total', 'sum',
             'h0', 'h1', 'h2', 'h3', 'h4', 'h5', 'h6', 'h7', 'h8']
       .map(id => { const e = document.getElementById(id); return tohex(e.value !== undefined ? e.value : e.textContent); });"""
 # Every kept sheet (one key a sheet), in the list's order, its thirteen texts as UTF-16 in hex.
-KEPT_HEX = """
-    const tohex = t => Array.from({ length: t.length }, (_, i) => t.charCodeAt(i))
-                         .map(c => (c & 255).toString(16).padStart(2, '0') + (c >> 8).toString(16).padStart(2, '0')).join('');
+KEPT_HEX = TOHEX + """
     return Object.keys(localStorage).filter(k => k.startsWith('kalkulator-treningu-karta-'))
       .map(k => JSON.parse(localStorage.getItem(k)))
       .sort((a, b) => a.made - b.made || (a.id < b.id ? -1 : 1))
@@ -773,6 +773,15 @@ class SiteTest(unittest.TestCase):
         ActionChains(self.browser).send_keys(Keys.ENTER).perform()
         self.wait_for(lambda: self.js("return document.getElementById('party').hidden"), "the party hidden")
         self.assertEqual(self.js("return document.activeElement.id"), "level", "the focus did not move on")
+
+    def test_a_storage_that_fills_up_later_is_said_with_the_message_of_that_moment(self):
+        self.visit()
+        # From now on every write fails, as in a storage that has just filled up.
+        self.js("Storage.prototype.setItem = function () { throw new DOMException('full', 'QuotaExceededError'); };")
+        self.give_file(backup_file([["Zbój"] + STARTING]))
+        self.wait_for(lambda: "Wczytano z pliku 1 kartę." in self.status(), "the file read")
+        self.wait_for(lambda: "nic nie zostaje zapisane" in self.status(), "nothing kept, said with it")
+        self.assertEqual(self.js("return location.hash"), sheet_fragment(STARTING[:10], "Zbój"))
 
     def kept_in_tab(self, tab):
         browser.use_tab(self.browser, tab)
