@@ -34,3 +34,6 @@ scripts/web/build "$build/web"
 version=$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' "$build/CMakeCache.txt")
 python3 scripts/release/zip.py --exe "$build/app/kalkulator.exe" --version "$version" \
   --time "$SOURCE_DATE_EPOCH" --dist "$dist" --page "$build/web/kalkulator-treningu.html" --site "$build/web/site"
+# The changelog names the commit each release was made from; this commit's own
+# entry can only be given its hash once it is on main (docs/releasing.md).
+python3 scripts/checks/changelog.py --made-from
