@@ -2,17 +2,20 @@
 
 #include <windows.h>
 
+#include <cstdint>
+
 #include "core/attribute_hint.h"
 #include "core/calculator.h"
 
 ToolkitFont LabelFont = nullptr;
 
-enum FormKind { Frame, Label, Field, Button };
+enum FormKind : uint8_t { Frame, Label, Field, Button };
 
+// Small numbers, held small: the table is most of the program's read-only data.
 struct FormControl {
-  int id;
+  uint8_t id;
   FormKind kind;
-  int x, y, width, height;
+  int16_t x, y, width, height;
   const wchar_t* text;
 };
 
@@ -49,12 +52,10 @@ static constexpr FormControl kForm[] = {
 };
 
 static void CreateFormControl(const FormControl& c) {
-  switch (c.kind) {
-    case Frame: CreateFrameControl(c.id, c.x, c.y, c.width, c.height, c.text); break;
-    case Label: CreateLabelControl(c.id, c.x, c.y, c.width, c.height, c.text); break;
-    case Field: CreateFieldControl(c.id, c.x, c.y, c.width, c.height, c.text); break;
-    case Button: CreateButtonControl(c.id, c.x, c.y, c.width, c.height, c.text); break;
-  }
+  // The toolkit's maker of each kind, in the order of FormKind.
+  static constexpr ToolkitControl (*kMakers[])(int, int, int, int, int, const wchar_t*) = {
+      CreateFrameControl, CreateLabelControl, CreateFieldControl, CreateButtonControl};
+  kMakers[c.kind](c.id, c.x, c.y, c.width, c.height, c.text);
   // Fields keep the default GUI font; everything else wears LabelFont, even a null one.
   if (c.kind != Field) SetControlFont(c.id, LabelFont);
 }

@@ -19,12 +19,7 @@ enum EventKind : int32_t {
   ControlEvent = 13100  // a control reported a click, a text change or a focus change
 };
 
-// Keyboard commands of a toolkit window: Tab and Shift+Tab.
-constexpr int NextControlCommand = 64001;
-constexpr int PreviousControlCommand = 64002;
-
-constexpr int MaxControls = 64;  // control numbers are 0..MaxControls-1
-constexpr int MaxFonts = 8;      // font numbers are 0..MaxFonts-1
+// Control numbers are 0 to 63, font numbers 0 to 7.
 
 // Starts the common controls and COM; call before anything else.
 void StartToolkit();
@@ -40,9 +35,10 @@ ToolkitFont LoadToolkitFont(int number, const wchar_t* faceName, int points);
 
 // Creates window `number`, hidden, with the given client size (in form units:
 // the pixels at 96 dots per inch), title and Win32 style, centred on the primary
-// screen, with the Tab / Shift+Tab keyboard table. Controls created afterwards
-// go into it. The toolkit has one window: null when one is open already, or on
-// failure.
+// screen, with its keyboard table: Tab and Shift+Tab move the focus, Enter and
+// Esc do nothing. Controls created afterwards go into it. The toolkit has one
+// window: null when one is open already, or when it or its keyboard table
+// cannot be made (then no window is left).
 ToolkitWindow OpenToolkitWindow(int number, int clientWidth, int clientHeight, const wchar_t* title,
                                 uint32_t style);
 
@@ -52,15 +48,7 @@ ToolkitWindow OpenToolkitWindow(int number, int clientWidth, int clientHeight, c
 // window already shown, or a number without a window, is left as it is.
 void ShowToolkitWindow(int number);
 
-// Holds back the drawing of shown window `number` while many of its controls
-// change, and lets it draw again, all at once. The window stays where and as
-// it is (maximized, minimized, placed by the user). A window not shown, one
-// already held (for suspending) or not held (for resuming), or a number without
-// a window is left as it is.
-void SuspendWindowDrawing(int number);
-void ResumeWindowDrawing(int number);
-
-// Create a control of the last opened window at a place in form units (the
+// Create a control of the toolkit's window at a place in form units (the
 // pixels at 96 dots per inch, grown by the form's scale), with its text (null
 // for none) and the default GUI font. Return null on failure.
 ToolkitControl CreateFrameControl(int id, int x, int y, int width, int height, const wchar_t* text);
@@ -96,7 +84,8 @@ void SetControlText(int id, std::string_view text);
 // Returns the next event, waiting at most `milliseconds` (0: no wait). Events
 // raised while a message is delivered are held and come back one per call,
 // oldest first, before another message is taken. Keys are first offered to the
-// active window's keyboard table. Never fails.
+// active window's keyboard table. A WM_QUIT (PostQuitMessage) comes back as a
+// CloseRequest of the toolkit's window. Never fails.
 int32_t WaitForEvent(int milliseconds);
 // Window number of the last event (-1 when it has none).
 int32_t EventWindowNumber();

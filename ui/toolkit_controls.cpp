@@ -3,8 +3,9 @@
 #include "toolkit_controls.h"
 
 #include "core/windows1250.h"
-#include "toolkit.h"
 #include "toolkit_fonts.h"
+#include "toolkit_makers.h"
+#include "toolkit_window.h"
 
 namespace {
 
@@ -23,13 +24,19 @@ struct Control {
   HWND window;
   RECT place;      // in form units
   bool fixedText;  // a label, frame or button: its text must fit it
+  int font;        // a loaded font's number, FieldFontNumber or NoFontNumber
+  TooltipText hint;
 };
 
 struct ControlTable {
-  HWND parent;  // where new controls go
-  int scale;    // the controls stand at form units × scale / 1000; 0 until placed
+  int scale;  // the controls stand at form units × scale / 1000; 0 until placed
   Control controls[MaxControls];
 } Controls;
+
+// The record of control `id`, or null where there is none.
+Control* Find(int id) {
+  return id >= 0 && id < MaxControls && Controls.controls[id].window ? &Controls.controls[id] : nullptr;
+}
 
 // A place in form units, in pixels at the controls' scale: every edge rounded.
 RECT PixelsOf(const RECT& place) {
@@ -43,27 +50,28 @@ void Place(const Control& control) {
                SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
+void Wear(const Control& control, bool redraw) {
+  SendMessageW(control.window, WM_SETFONT, reinterpret_cast<WPARAM>(FontToWear(control.font)), redraw);
+}
+
 // Positions and sizes are form units, placed at the controls' scale; they are
 // kept to place the control again at another.
 ToolkitControl CreateControl(const ControlKind& kind, int id, int x, int y, int width, int height,
                              const wchar_t* text) {
-  if (id < 0 || id >= MaxControls || !Controls.parent) return nullptr;
+  if (id < 0 || id >= MaxControls || !FormWindow()) return nullptr;
   RECT place = {x, y, x + width, y + height}, r = PixelsOf(place);
   HWND window =
-      CreateWindowExW(kind.exStyle, kind.className, text ? text : L"", kind.style, r.left, r.top,
-                      r.right - r.left, r.bottom - r.top, Controls.parent,
-                      reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)), GetModuleHandleW(nullptr), nullptr);
+      Makers.window(kind.exStyle, kind.className, text ? text : L"", kind.style, r.left, r.top,
+                    r.right - r.left, r.bottom - r.top, FormWindow(),
+                    reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)), GetModuleHandleW(nullptr), nullptr);
   if (!window) return nullptr;
   // A field's text is the player's; every other control's is the form's own and must fit it.
-  Controls.controls[id] = {window, place, &kind != &kField};
-  WearFieldFont(id, window);
+  Controls.controls[id] = {window, place, &kind != &kField, FieldFontNumber, nullptr};
+  Wear(Controls.controls[id], true);
   return window;
 }
 
 }  // namespace
-
-void MakeControlsIn(HWND window) { Controls.parent = window; }
-HWND ControlParent() { return Controls.parent; }
 
 ToolkitControl CreateFrameControl(int id, int x, int y, int width, int height, const wchar_t* text) {
   return CreateControl(kFrame, id, x, y, width, height, text);
@@ -78,9 +86,52 @@ ToolkitControl CreateButtonControl(int id, int x, int y, int width, int height, 
   return CreateControl(kButton, id, x, y, width, height, text);
 }
 
-HWND ControlOf(int id) { return id >= 0 && id < MaxControls ? Controls.controls[id].window : nullptr; }
+HWND ControlOf(int id) {
+  Control* control = Find(id);
+  return control ? control->window : nullptr;
+}
 
-bool ShowsFixedText(int id) { return ControlOf(id) && Controls.controls[id].fixedText; }
+int ControlIdOf(HWND window) {
+  int id = window ? GetDlgCtrlID(window) : -1;
+  return ControlOf(id) == window && window ? id : -1;
+}
+
+bool ShowsFixedText(int id) {
+  Control* control = Find(id);
+  return control && control->fixedText;
+}
+
+int FontNumberWornBy(int id) {
+  Control* control = Find(id);
+  return control ? control->font : NoFontNumber;
+}
+
+void SetControlFont(int id, ToolkitFont font) {
+  Control* control = Find(id);
+  if (!control) return;
+  control->font = LoadedFontNumber(font);
+  if (control->font == NoFontNumber) {
+    // A font the toolkit did not load (null: the system font) is worn as it is.
+    SendMessageW(control->window, WM_SETFONT, reinterpret_cast<WPARAM>(font), TRUE);
+  } else {
+    Wear(*control, true);
+  }
+}
+
+void WearFontsAgain() {
+  for (const Control& control : Controls.controls) {
+    if (control.window && control.font != NoFontNumber) Wear(control, false);
+  }
+}
+
+void SetControlHint(int id, TooltipText hint) {
+  if (Control* control = Find(id)) control->hint = hint;
+}
+
+TooltipText ControlHint(int id) {
+  Control* control = Find(id);
+  return control ? control->hint : nullptr;
+}
 
 void PlaceControlBefore(int id, int nextId) {
   HWND control = ControlOf(id), next = ControlOf(nextId);

@@ -1,22 +1,22 @@
-// The form at the density of its screen. Windows before 10 has none of the
-// per-monitor functions; toolkit_newer_functions.cpp answers each question in
-// the way the running system can.
+// The form at the density of its screen. toolkit_newer_functions.cpp answers
+// each question in the way the running system can.
 #include "toolkit_density.h"
 
 #include <string>
 
-#include "toolkit.h"
 #include "toolkit_controls.h"
 #include "toolkit_fonts.h"
 #include "toolkit_hints.h"
 #include "toolkit_newer_functions.h"
-#include "toolkit_testing.h"
+#include "toolkit_window.h"
 
 namespace {
 
 struct FormLayout {
-  SIZE client;  // in form units
-  int dpi;      // the density the form is laid out for; 0 before a form
+  SIZE client;         // in form units
+  int dpi;             // the density the form is laid out for; 0 before a form
+  int scale;           // the scale it stands at there, in thousandths
+  bool checkRestored;  // fitted while minimized or maximized: measure once restored
 } Form;
 
 int TextWidth(HDC screen, HFONT font, const std::u16string& text) {
@@ -32,21 +32,25 @@ int TextWidth(HDC screen, HFONT font, const std::u16string& text) {
 // more where a text of the form's labels, frame or button grows faster than that
 // in its own font (a font's pixel height is rounded, so its text does not grow
 // exactly with the density): every such text then fits its control as it does
-// at 96. Never above 1.1 × dpi / 96.
+// at 96. Never above 1.1 × dpi / 96. A font that cannot be made to measure with
+// is passed over.
 int FormScaleAt(int dpi) {
   if (dpi == 96) return 1000;
   int scale = (dpi * 1000 + 95) / 96;
   int most = dpi * 1100 / 96;
   // Each loaded font is made at 96 and at the density once, for every text that wears it.
   HFONT at96[MaxFonts] = {}, atDpi[MaxFonts] = {};
+  bool made[MaxFonts] = {};
   HDC screen = GetDC(nullptr);
   for (int id = 0; id < MaxControls; ++id) {
     int number = FontNumberWornBy(id);
     if (!ShowsFixedText(id) || number < 0) continue;  // the system font does not grow
-    if (!at96[number]) {
+    if (!made[number]) {
+      made[number] = true;
       at96[number] = LoadedFontAt(number, 96);
       atDpi[number] = LoadedFontAt(number, dpi);
     }
+    if (!at96[number] || !atDpi[number]) continue;
     std::u16string text = WindowText(ControlOf(id));
     int width96 = TextWidth(screen, at96[number], text), width = TextWidth(screen, atDpi[number], text);
     if (width96 <= 0) continue;
@@ -74,9 +78,14 @@ RECT Centred(SIZE outer) {
   return {place.x, place.y, place.x + place.width, place.y + place.height};
 }
 
-// Where the window goes: at `at`'s left and top, or else centred.
-RECT PlaceOf(SIZE outer, const RECT* at) {
-  return at ? RECT{at->left, at->top, at->left + outer.cx, at->top + outer.cy} : Centred(outer);
+// `outer` about the centre of `about`. Where Windows suggests a rectangle the
+// form's size differs from, the centre is what keeps the window on the screen
+// it was moved to: pinned to the top-left corner, a larger window would reach
+// back over the screen it came from, which could send it back there.
+RECT CentredOn(SIZE outer, const RECT& about) {
+  int left = about.left + (about.right - about.left - outer.cx) / 2;
+  int top = about.top + (about.bottom - about.top - outer.cy) / 2;
+  return {left, top, left + outer.cx, top + outer.cy};
 }
 
 void MoveWindowTo(HWND window, const RECT& r) {
@@ -84,20 +93,46 @@ void MoveWindowTo(HWND window, const RECT& r) {
                SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
-// The window sized for the form at `scale`, in the frame Windows reports for
-// the form's density; then grown or shrunk by what its client area came
-// out short or long, where Windows draws another frame than it reports (10 1607
-// under per-monitor v1 keeps the frame of the system's density; so does Wine).
-void SizeWindowToForm(HWND window, int scale, const RECT* at) {
-  SIZE outer = OuterSizeOf(window, Form.dpi, scale), client = ClientAt(scale);
-  MoveWindowTo(window, PlaceOf(outer, at));
-  if (IsIconic(window) || IsZoomed(window)) return;
-  RECT drawn;
+// `outer` centred on `about`, or on the screen where there is nothing to centre on.
+RECT PlaceOf(SIZE outer, const RECT* about) { return about ? CentredOn(outer, *about) : Centred(outer); }
+
+// Where the window's client area came out other than the form (Windows draws
+// another frame than it reports: 10 1607 under per-monitor v1 keeps the frame
+// of the system's density, and so does Wine), the window grown or shrunk by the
+// difference, placed again as it was placed.
+void CorrectClientArea(HWND window, const RECT* about) {
+  SIZE client = ClientAt(Form.scale);
+  RECT drawn, outer;
   GetClientRect(window, &drawn);
   if (drawn.right == client.cx && drawn.bottom == client.cy) return;
-  outer.cx += client.cx - drawn.right;
-  outer.cy += client.cy - drawn.bottom;
-  MoveWindowTo(window, PlaceOf(outer, at));
+  GetWindowRect(window, &outer);
+  SIZE size = {outer.right - outer.left + client.cx - drawn.right,
+               outer.bottom - outer.top + client.cy - drawn.bottom};
+  MoveWindowTo(window, PlaceOf(size, about));
+}
+
+// A window minimized or maximized is left so; the rectangle it is restored to
+// takes the form's new size about its centre, and is measured once restored.
+void SizeRestoredRectangle(HWND window, SIZE outer) {
+  WINDOWPLACEMENT placement = {};
+  placement.length = sizeof placement;
+  if (!GetWindowPlacement(window, &placement)) return;
+  placement.rcNormalPosition = CentredOn(outer, placement.rcNormalPosition);
+  placement.showCmd = SW_SHOWNA;  // as it is, and not activated
+  SetWindowPlacement(window, &placement);
+  Form.checkRestored = true;
+}
+
+// The window sized for the form at its scale, in the frame Windows reports for
+// the form's density, centred on the screen or on `suggested`.
+void SizeWindowToForm(HWND window, const RECT* suggested) {
+  SIZE outer = OuterSizeOf(window, Form.dpi, Form.scale);
+  if (IsIconic(window) || IsZoomed(window)) {
+    SizeRestoredRectangle(window, outer);
+    return;
+  }
+  MoveWindowTo(window, PlaceOf(outer, suggested));
+  CorrectClientArea(window, suggested);
 }
 
 }  // namespace
@@ -112,29 +147,45 @@ WindowPlacement CentreOnScreen(int outerWidth, int outerHeight, int screenWidth,
 }
 
 RECT PlaceNewForm(int clientWidth, int clientHeight, DWORD style) {
-  Form.client = {clientWidth, clientHeight};
-  Form.dpi = SystemDensity();
-  int scale = FormScaleAt(Form.dpi);
-  PlaceControlsAt(scale);
-  return Centred(OuterSizeAt(ClientAt(scale), style, 0, Form.dpi));
+  Form = {{clientWidth, clientHeight}, SystemDensity(), 0, false};
+  Form.scale = FormScaleAt(Form.dpi);
+  PlaceControlsAt(Form.scale);
+  return PlaceOf(OuterSizeAt(ClientAt(Form.scale), style, 0, Form.dpi), nullptr);
 }
 
-void FitFormToDensity(HWND window, int dpi, const RECT* suggested) {
-  if (!window || window != ControlParent() || dpi <= 0) return;
-  WearFontsMadeFor(dpi);
+void FitFormToDensity(int dpi, const RECT* suggested) {
+  HWND window = FormWindow();
+  if (!window || dpi <= 0) return;
+  bool newDensity = dpi != Form.dpi;
+  if (newDensity) MakeFontsFor(dpi);
   Form.dpi = dpi;
-  int scale = FormScaleAt(dpi);
-  PlaceControlsAt(scale);
-  FitTooltipWidth();
-  SizeWindowToForm(window, scale, suggested);
+  Form.scale = FormScaleAt(dpi);
+  // Fonts and places change under one hold, so every control is drawn once.
+  HoldFormDrawing();
+  if (newDensity) WearFontsAgain();
+  PlaceControlsAt(Form.scale);
+  FitTooltipToForm();
+  LetFormDraw();
+  if (newDensity) DeleteFontsMadeBefore();
+  SizeWindowToForm(window, suggested);
 }
 
-bool SizeForDensity(HWND window, int dpi, SIZE* size) {
-  if (!window || window != ControlParent() || dpi <= 0 || !size) return false;
+void FinishFitOnRestore() {
+  HWND window = FormWindow();
+  if (!window || !Form.checkRestored || IsIconic(window) || IsZoomed(window)) return;
+  Form.checkRestored = false;
+  RECT restored;
+  GetWindowRect(window, &restored);
+  CorrectClientArea(window, &restored);
+}
+
+bool SizeForDensity(int dpi, SIZE* size) {
+  HWND window = FormWindow();
+  if (!window || dpi <= 0 || !size) return false;
   *size = OuterSizeOf(window, dpi, FormScaleAt(dpi));
   return true;
 }
 
-void ForgetForm() { Form = {}; }
-
 int FormDensity() { return Form.dpi ? Form.dpi : SystemDensity(); }
+
+void ForgetForm() { Form = {}; }

@@ -5,22 +5,34 @@
 
 #include <windows.h>
 
+// The outer rectangle of a window centred on a screen: an outer size larger
+// than the screen is cut to it, and the half pixel of an odd difference dropped.
+struct WindowPlacement {
+  int x, y, width, height;
+};
+WindowPlacement CentreOnScreen(int outerWidth, int outerHeight, int screenWidth, int screenHeight);
 // Starts a form of the given client size (form units) in a window of `style`,
 // at the system's density: the window's outer rectangle, centred on the
 // primary screen.
 RECT PlaceNewForm(int clientWidth, int clientHeight, DWORD style);
-// Lays the form out for `dpi` and sizes its window so that the client area
-// holds the whole form, in whatever frame Windows draws: the fonts made for
-// that density, every control at its scale, the tooltip's width. The window
-// is centred on the screen, or, moved to a screen of another density, keeps
-// the place Windows suggests (the left and top of `suggested`). A window other
-// than the form's is ignored.
-void FitFormToDensity(HWND window, int dpi, const RECT* suggested);
+// Lays the form of the toolkit's window out for `dpi`, redrawing it once: the
+// fonts made for that density, every control at its scale, the tooltip's width
+// and font. Then sizes the window so that its client area holds the whole form,
+// in whatever frame Windows draws: centred on the screen, or, moved to a screen
+// of another density, on the centre of the rectangle Windows suggests. A window
+// minimized or maximized keeps its state: the rectangle it is restored to is
+// sized instead, about its centre, and checked again once it is restored.
+void FitFormToDensity(int dpi, const RECT* suggested);
+// The window has been restored (WM_SIZE, SIZE_RESTORED): a fit made while it
+// was minimized or maximized is finished now that its frame can be measured.
+void FinishFitOnRestore();
 // Before a move to a screen of another density, Windows 10 from 1703 asks what
 // outer size the window wants there (WM_GETDPISCALEDSIZE): the form at that
 // density's scale in that density's frame, since the scale is not simply the
-// ratio of densities. False for a window other than the form's.
+// ratio of densities. False without a form.
 constexpr UINT GetDpiScaledSizeMessage = 0x02E4;  // declared for Windows 10 only
-bool SizeForDensity(HWND window, int dpi, SIZE* size);
+bool SizeForDensity(int dpi, SIZE* size);
+// The density the form is laid out for, in dots per inch.
+int FormDensity();
 // Forgets the form.
 void ForgetForm();

@@ -4,9 +4,34 @@
 #include <vector>
 
 #include "toolkit.h"
+#include "toolkit_controls.h"
 #include "toolkit_density.h"
 #include "toolkit_hints.h"
-#include "toolkit_testing.h"
+#include "toolkit_makers.h"
+#include "toolkit_window.h"
+
+namespace {
+
+// The keyboard table's commands.
+constexpr WORD NextControlCommand = 64001;
+constexpr WORD PreviousControlCommand = 64002;
+constexpr WORD QuietKeyCommand = 64003;
+
+// Tab and Shift+Tab move the focus. Enter and Esc do nothing in this window,
+// and a single-line field that is given them as characters answers with the
+// system's beep: they are taken here, so no field ever hears them.
+ACCEL kKeyboardTable[] = {
+    {FVIRTKEY | FNOINVERT, VK_TAB, NextControlCommand},                      // Tab
+    {FVIRTKEY | FNOINVERT | FSHIFT, VK_TAB, PreviousControlCommand},         // Shift+Tab
+    {FVIRTKEY | FNOINVERT, VK_RETURN, QuietKeyCommand},                      // Enter
+    {FVIRTKEY | FNOINVERT | FSHIFT, VK_RETURN, QuietKeyCommand},             // Shift+Enter
+    {FVIRTKEY | FNOINVERT | FCONTROL, VK_RETURN, QuietKeyCommand},           // Ctrl+Enter
+    {FVIRTKEY | FNOINVERT | FCONTROL | FSHIFT, VK_RETURN, QuietKeyCommand},  // Ctrl+Shift+Enter
+    {FVIRTKEY | FNOINVERT, VK_ESCAPE, QuietKeyCommand},                      // Esc
+    {FVIRTKEY | FNOINVERT | FSHIFT, VK_ESCAPE, QuietKeyCommand},             // Shift+Esc
+};
+
+HACCEL keyboardTable;
 
 struct ToolkitEvent {
   int32_t kind, window, control;
@@ -16,82 +41,61 @@ struct ToolkitEvent {
 // Everything the window procedure raises lands here, including what a message
 // sent from another thread or process raises while the wait pumps, so nothing
 // is lost. Emptied whenever the last one has been taken.
-static std::vector<ToolkitEvent> heldEvents;
-static size_t nextHeld = 0;
-static ToolkitEvent lastEvent = {NoEvent, -1, -1};
+std::vector<ToolkitEvent> heldEvents;
+size_t nextHeld = 0;
+ToolkitEvent lastEvent = {NoEvent, -1, -1};
 
-// The one window the toolkit listens to.
-static struct {
-  HWND window;
-  int number;
-  HACCEL keyboardTable;
-} Listened;
+int WindowNumberOf(HWND window) { return window && window == FormWindow() ? FormWindowNumber() : -1; }
 
-bool ListenTo(HWND window, int number) {
-  ACCEL keys[] = {
-      {FVIRTKEY | FNOINVERT, VK_TAB, NextControlCommand},               // Tab
-      {FVIRTKEY | FNOINVERT | FSHIFT, VK_TAB, PreviousControlCommand},  // Shift+Tab
-  };
-  Listened = {window, number, CreateAcceleratorTableW(keys, 2)};
-  return Listened.keyboardTable != nullptr;
-}
-
-void StopListening() {
-  if (Listened.keyboardTable) DestroyAcceleratorTable(Listened.keyboardTable);
-  Listened = {};
-  heldEvents.clear();
-  nextHeld = 0;
-  lastEvent = {NoEvent, -1, -1};
-}
-
-HACCEL ToolkitKeyboardTable() { return Listened.keyboardTable; }
-
-static int WindowNumberOf(HWND window) { return window && window == Listened.window ? Listened.number : -1; }
-
-static void Raise(int32_t kind, HWND window, int32_t control) {
+void Raise(int32_t kind, HWND window, int32_t control) {
   heldEvents.push_back({kind, WindowNumberOf(window), control});
 }
 
-// Tab order: the enabled, visible tab stops among the window's children, in
-// child order (the order of creation), wrapping at both ends.
-static void MoveFocus(HWND window, bool forward) {
+// The enabled, visible tab stops among the window's children, in child order
+// (the order of creation); `focused` is set to the index of the child that has
+// the focus or holds it, or of the first after it where that is no tab stop
+// (-1 where no child has it).
+int TabStops(HWND window, HWND (&stops)[MaxControls], int* focused, bool* focusIsStop) {
   HWND focus = GetFocus();
   while (focus && GetParent(focus) != window) focus = GetParent(focus);
-
-  HWND candidates[MaxControls];
-  int count = 0, before = 0;  // before: candidates that precede the focused child
-  bool focusFound = false, focusIsCandidate = false;
+  int count = 0;
+  *focused = -1;
   for (HWND child = GetWindow(window, GW_CHILD); child && count < MaxControls;
        child = GetWindow(child, GW_HWNDNEXT)) {
     LONG style = GetWindowLongW(child, GWL_STYLE);
-    bool candidate = (style & WS_TABSTOP) && (style & WS_VISIBLE) && !(style & WS_DISABLED);
+    bool stop = (style & WS_TABSTOP) && (style & WS_VISIBLE) && !(style & WS_DISABLED);
     if (child == focus) {
-      focusFound = true;
-      focusIsCandidate = candidate;
-      before = count;
+      *focused = count;
+      *focusIsStop = stop;
     }
-    if (candidate) candidates[count++] = child;
+    if (stop) stops[count++] = child;
   }
-  if (count == 0) return;
-
-  int next;
-  if (!focusFound) {
-    next = forward ? 0 : count - 1;
-  } else if (forward) {
-    next = before + (focusIsCandidate ? 1 : 0);
-    if (next >= count) next = 0;
-  } else {
-    next = before - 1;
-    if (next < 0) next = count - 1;
-  }
-  SetFocus(candidates[next]);
-  // As in dialogs: a field reached with the keyboard has its whole text selected.
-  if (SendMessageW(candidates[next], WM_GETDLGCODE, 0, 0) & DLGC_HASSETSEL) {
-    SendMessageW(candidates[next], EM_SETSEL, 0, -1);
-  }
+  return count;
 }
 
-static LRESULT OnCommand(HWND window, WPARAM wParam, LPARAM lParam) {
+// Tab order, wrapping at both ends; with no focus, Tab goes to the first stop
+// and Shift+Tab to the last.
+void MoveFocus(HWND window, bool forward) {
+  HWND stops[MaxControls];
+  int focused = -1;
+  bool focusIsStop = false;
+  int count = TabStops(window, stops, &focused, &focusIsStop);
+  if (count == 0) return;
+  int next;
+  if (focused < 0) {
+    next = forward ? 0 : count - 1;
+  } else if (forward) {
+    next = (focused + (focusIsStop ? 1 : 0)) % count;
+  } else {
+    next = (focused - 1 + count) % count;
+  }
+  SetFocus(stops[next]);
+  // As in dialogs: a field reached with the keyboard has its whole text selected.
+  if (SendMessageW(stops[next], WM_GETDLGCODE, 0, 0) & DLGC_HASSETSEL)
+    SendMessageW(stops[next], EM_SETSEL, 0, -1);
+}
+
+LRESULT OnCommand(HWND window, WPARAM wParam, LPARAM lParam) {
   if (lParam != 0) {
     Raise(ControlEvent, window, LOWORD(wParam));  // a notification from a control
   } else if (HIWORD(wParam) == 1 && LOWORD(wParam) == NextControlCommand) {
@@ -99,45 +103,31 @@ static LRESULT OnCommand(HWND window, WPARAM wParam, LPARAM lParam) {
   } else if (HIWORD(wParam) == 1 && LOWORD(wParam) == PreviousControlCommand) {
     MoveFocus(window, false);
   }
-  return 0;
+  return 0;  // QuietKeyCommand: nothing at all
 }
 
-static LRESULT OnClose(HWND window) {
+LRESULT OnClose(HWND window) {
   Raise(CloseRequest, window, -1);  // closing is the program's decision, not ours
   return 0;
 }
 
-static LRESULT OnTimer(HWND window, WPARAM wParam, LPARAM lParam) {
-  if (wParam != PointerWatchTimer) return DefWindowProcW(window, WM_TIMER, wParam, lParam);
-  WatchPointer();
+// Moved to a screen of another density: the form fitted to it, about the place Windows suggests.
+LRESULT OnDensityChanged(WPARAM wParam, LPARAM lParam) {
+  FitFormToDensity(HIWORD(wParam), reinterpret_cast<const RECT*>(lParam));
   return 0;
 }
 
-// Moved to a screen of another density: the form fitted to it, at the place Windows suggests.
-static LRESULT OnDensityChanged(HWND window, WPARAM wParam, LPARAM lParam) {
-  FitFormToDensity(window, HIWORD(wParam), reinterpret_cast<const RECT*>(lParam));
-  return 0;
+LRESULT OnSize(HWND window, WPARAM wParam, LPARAM lParam) {
+  if (wParam == SIZE_RESTORED) FinishFitOnRestore();
+  return DefWindowProcW(window, WM_SIZE, wParam, lParam);
 }
 
-static LRESULT OnNotify(HWND window, WPARAM wParam, LPARAM lParam) {
+LRESULT OnNotify(HWND window, WPARAM wParam, LPARAM lParam) {
   if (AnswerTooltip(*reinterpret_cast<const NMHDR*>(lParam))) return 0;
   return DefWindowProcW(window, WM_NOTIFY, wParam, lParam);
 }
 
-LRESULT CALLBACK ToolkitWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
-  switch (message) {
-    case WM_COMMAND: return OnCommand(window, wParam, lParam);
-    case WM_CLOSE: return OnClose(window);
-    case WM_TIMER: return OnTimer(window, wParam, lParam);
-    case WM_DPICHANGED: return OnDensityChanged(window, wParam, lParam);
-    case GetDpiScaledSizeMessage:
-      return SizeForDensity(window, static_cast<int>(wParam), reinterpret_cast<SIZE*>(lParam));
-    case WM_NOTIFY: return OnNotify(window, wParam, lParam);
-    default: return DefWindowProcW(window, message, wParam, lParam);
-  }
-}
-
-static bool TakeHeldEvent() {
+bool TakeHeldEvent() {
   if (nextHeld == heldEvents.size()) return false;
   lastEvent = heldEvents[nextHeld++];
   if (nextHeld == heldEvents.size()) {
@@ -147,15 +137,45 @@ static bool TakeHeldEvent() {
   return true;
 }
 
-static void Deliver(MSG& msg) {
+void Deliver(MSG& msg) {
   RelayToTooltip(msg);
   HWND active = GetActiveWindow();
-  if (active && active == Listened.window && Listened.keyboardTable &&
-      TranslateAcceleratorW(active, Listened.keyboardTable, &msg)) {
+  if (active && active == FormWindow() && keyboardTable &&
+      TranslateAcceleratorW(active, keyboardTable, &msg)) {
     return;
   }
   TranslateMessage(&msg);
   DispatchMessageW(&msg);
+}
+
+}  // namespace
+
+LRESULT CALLBACK ToolkitWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+  switch (message) {
+    case WM_COMMAND: return OnCommand(window, wParam, lParam);
+    case WM_CLOSE: return OnClose(window);
+    case WM_DPICHANGED: return OnDensityChanged(wParam, lParam);
+    case GetDpiScaledSizeMessage:
+      return SizeForDensity(static_cast<int>(wParam), reinterpret_cast<SIZE*>(lParam));
+    case WM_SIZE: return OnSize(window, wParam, lParam);
+    case WM_NOTIFY: return OnNotify(window, wParam, lParam);
+    default: return DefWindowProcW(window, message, wParam, lParam);
+  }
+}
+
+bool MakeKeyboardTable() {
+  keyboardTable = Makers.keyboardTable(kKeyboardTable, sizeof kKeyboardTable / sizeof *kKeyboardTable);
+  return keyboardTable != nullptr;
+}
+
+HACCEL ToolkitKeyboardTable() { return keyboardTable; }
+
+void StopListening() {
+  if (keyboardTable) DestroyAcceleratorTable(keyboardTable);
+  keyboardTable = nullptr;
+  heldEvents.clear();
+  nextHeld = 0;
+  lastEvent = {NoEvent, -1, -1};
 }
 
 int32_t WaitForEvent(int milliseconds) {
@@ -165,6 +185,11 @@ int32_t WaitForEvent(int milliseconds) {
     // PeekMessage first delivers any messages sent to this thread; those may raise events too.
     MSG msg;
     if (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
+      if (msg.message == WM_QUIT) {
+        // Asked to end (PostQuitMessage): the window's close, as the program's loop understands it.
+        lastEvent = {CloseRequest, FormWindowNumber(), -1};
+        return CloseRequest;
+      }
       Deliver(msg);
       if (TakeHeldEvent()) return lastEvent.kind;
       lastEvent = {OtherEvent, WindowNumberOf(msg.hwnd), -1};

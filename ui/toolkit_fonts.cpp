@@ -1,8 +1,8 @@
 // Fonts by number, at the density of the form's screen. A loaded font keeps its
-// face and points, so the same font can be made for a screen of another density;
-// controls wear fonts by number, so they wear that one there.
+// face and points, so the same font can be made for a screen of another density.
 #include "toolkit_fonts.h"
 
+#include "toolkit_makers.h"
 #include "toolkit_newer_functions.h"
 
 namespace {
@@ -13,20 +13,15 @@ struct LoadedFont {
   int points;
 };
 
-struct Wearer {
-  HWND window;
-  int number;  // a loaded font, FieldFontNumber or NoFontNumber
+// The fonts made for one density (none at the system's).
+struct MadeFonts {
+  HFONT loaded[MaxFonts];
+  HFONT field, status;
 };
 
 struct FontTable {
   LoadedFont loaded[MaxFonts];
-  Wearer controls[MaxControls];
-  HWND tooltip;
-  // The density the fonts below are made for (0: the system's, where none are
-  // made: the loaded fonts and the default GUI font serve as they are).
-  int madeFor;
-  HFONT loadedAt[MaxFonts];
-  HFONT fieldFont, statusFont;
+  MadeFonts now, before;  // before: until those who wore them wear the new ones
 } Fonts;
 
 HFONT FontAt(const wchar_t* faceName, int points, int dpi) {
@@ -35,39 +30,33 @@ HFONT FontAt(const wchar_t* faceName, int points, int dpi) {
   font.lfWeight = FW_NORMAL;
   font.lfCharSet = DEFAULT_CHARSET;
   lstrcpynW(font.lfFaceName, faceName, LF_FACESIZE);
-  return CreateFontIndirectW(&font);
+  return Makers.font(&font);
 }
 
 // The fields' font (the default GUI font, made for the system's density) at `dpi`.
 HFONT FieldFontAt(int dpi) {
   LOGFONTW font = {};
-  GetObjectW(GetStockObject(DEFAULT_GUI_FONT), sizeof font, &font);
-  font.lfHeight = MulDiv(font.lfHeight, dpi, SystemDensity());
-  font.lfWidth = 0;
-  return CreateFontIndirectW(&font);
+  if (!GetObjectW(GetStockObject(DEFAULT_GUI_FONT), sizeof font, &font)) return nullptr;
+  GrowFontTo(&font, dpi);
+  return Makers.font(&font);
 }
 
 HFONT StatusFontMadeAt(int dpi) {
   LOGFONTW font;
-  return StatusFontAt(dpi, &font) ? CreateFontIndirectW(&font) : nullptr;
+  return StatusFontAt(dpi, &font) ? Makers.font(&font) : nullptr;
 }
 
 bool IsLoaded(int number) { return number >= 0 && number < MaxFonts && Fonts.loaded[number].font; }
 
-// The font of `number` at the density the fonts are made for.
-HFONT FontToWear(int number) {
-  if (number == FieldFontNumber) {
-    return Fonts.fieldFont ? Fonts.fieldFont : static_cast<HFONT>(GetStockObject(DEFAULT_GUI_FONT));
-  }
-  if (!IsLoaded(number)) return nullptr;
-  return Fonts.loadedAt[number] ? Fonts.loadedAt[number] : Fonts.loaded[number].font;
-}
-
-void Wear(HWND window, HFONT font) { SendMessageW(window, WM_SETFONT, reinterpret_cast<WPARAM>(font), TRUE); }
-
 void Delete(HFONT& font) {
   if (font) DeleteObject(font);
   font = nullptr;
+}
+
+void DeleteMade(MadeFonts& made) {
+  for (HFONT& font : made.loaded) Delete(font);
+  Delete(made.field);
+  Delete(made.status);
 }
 
 }  // namespace
@@ -82,64 +71,50 @@ ToolkitFont LoadToolkitFont(int number, const wchar_t* faceName, int points) {
   return loaded.font;
 }
 
-void WearFieldFont(int id, HWND control) {
-  if (id < 0 || id >= MaxControls) return;
-  Fonts.controls[id] = {control, FieldFontNumber};
-  Wear(control, FontToWear(FieldFontNumber));
-}
-
-void SetControlFont(int id, ToolkitFont font) {
-  if (id < 0 || id >= MaxControls || !Fonts.controls[id].window) return;
-  int number = NoFontNumber;
+int LoadedFontNumber(ToolkitFont font) {
   for (int n = 0; n < MaxFonts; ++n) {
-    if (font && Fonts.loaded[n].font == font) number = n;
+    if (font && Fonts.loaded[n].font == font) return n;
   }
-  Fonts.controls[id].number = number;
-  Wear(Fonts.controls[id].window, number == NoFontNumber ? static_cast<HFONT>(font) : FontToWear(number));
+  return NoFontNumber;
 }
 
-int FontNumberWornBy(int id) {
-  return id >= 0 && id < MaxControls && Fonts.controls[id].window ? Fonts.controls[id].number : NoFontNumber;
+HFONT FontToWear(int number) {
+  if (number == FieldFontNumber) {
+    return Fonts.now.field ? Fonts.now.field : static_cast<HFONT>(GetStockObject(DEFAULT_GUI_FONT));
+  }
+  if (!IsLoaded(number)) return nullptr;
+  return Fonts.now.loaded[number] ? Fonts.now.loaded[number] : Fonts.loaded[number].font;
 }
 
 HFONT LoadedFontAt(int number, int dpi) {
   return IsLoaded(number) ? FontAt(Fonts.loaded[number].face, Fonts.loaded[number].points, dpi) : nullptr;
 }
 
-void WearStatusFont(HWND tooltip) { Fonts.tooltip = tooltip; }
+HFONT StatusFont() { return Fonts.now.status; }
 
-void WearFontsMadeFor(int dpi) {
-  int before = Fonts.madeFor ? Fonts.madeFor : SystemDensity();
-  if (dpi <= 0 || dpi == before) return;
-  // The new fonts are made and worn, and only then are the old ones deleted:
-  // no control ever wears a deleted font.
-  HFONT old[MaxFonts + 2];
-  int count = 0;
+void MakeFontsFor(int dpi) {
+  DeleteMade(Fonts.before);
+  Fonts.before = Fonts.now;
+  Fonts.now = {};
   bool systemDensity = dpi == SystemDensity();
   for (int n = 0; n < MaxFonts; ++n) {
-    old[count++] = Fonts.loadedAt[n];
-    Fonts.loadedAt[n] = IsLoaded(n) && !systemDensity ? LoadedFontAt(n, dpi) : nullptr;
+    if (IsLoaded(n) && !systemDensity) Fonts.now.loaded[n] = LoadedFontAt(n, dpi);
   }
-  old[count++] = Fonts.fieldFont;
-  Fonts.fieldFont = systemDensity ? nullptr : FieldFontAt(dpi);
-  Fonts.madeFor = dpi;
-  for (const Wearer& control : Fonts.controls) {
-    if (control.window) Wear(control.window, FontToWear(control.number));
+  if (!systemDensity) Fonts.now.field = FieldFontAt(dpi);
+  Fonts.now.status = StatusFontMadeAt(dpi);
+  if (!Fonts.now.status) {
+    // A status font of the wrong size beats none: the one before stays worn.
+    Fonts.now.status = Fonts.before.status;
+    Fonts.before.status = nullptr;
   }
-  if (Fonts.tooltip) {
-    // The tooltip redraws when it next shows.
-    old[count++] = Fonts.statusFont;
-    Fonts.statusFont = StatusFontMadeAt(dpi);
-    SendMessageW(Fonts.tooltip, WM_SETFONT, reinterpret_cast<WPARAM>(Fonts.statusFont), FALSE);
-  }
-  for (int n = 0; n < count; ++n) Delete(old[n]);
 }
 
+void DeleteFontsMadeBefore() { DeleteMade(Fonts.before); }
+
 void DeleteFonts() {
-  // Every wearer is gone by now; the fonts made for a density go first, then the loaded ones.
-  for (HFONT& font : Fonts.loadedAt) Delete(font);
-  Delete(Fonts.fieldFont);
-  Delete(Fonts.statusFont);
+  // Whoever wore them is gone by now; the fonts made for a density go first, then the loaded ones.
+  DeleteMade(Fonts.before);
+  DeleteMade(Fonts.now);
   for (LoadedFont& loaded : Fonts.loaded) Delete(loaded.font);
   Fonts = {};
 }

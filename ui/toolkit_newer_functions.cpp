@@ -6,17 +6,22 @@
 NewerFunctions Newer;
 
 template <typename Function>
-static Function User32Function(HMODULE user32, const char* name) {
+static Function FunctionOf(HMODULE module, const char* name) {
   // Through a function type without parameters, which GCC lets any function pointer become.
-  return reinterpret_cast<Function>(reinterpret_cast<void (*)()>(GetProcAddress(user32, name)));
+  return module ? reinterpret_cast<Function>(reinterpret_cast<void (*)()>(GetProcAddress(module, name)))
+                : nullptr;
 }
 
 void LookUpNewerFunctions() {
   HMODULE user32 = GetModuleHandleW(L"user32.dll");
-  Newer.dpiForWindow = User32Function<decltype(Newer.dpiForWindow)>(user32, "GetDpiForWindow");
-  Newer.dpiForSystem = User32Function<decltype(Newer.dpiForSystem)>(user32, "GetDpiForSystem");
-  Newer.adjustForDpi = User32Function<decltype(Newer.adjustForDpi)>(user32, "AdjustWindowRectExForDpi");
-  Newer.metricsForDpi = User32Function<decltype(Newer.metricsForDpi)>(user32, "SystemParametersInfoForDpi");
+  Newer.dpiForWindow = FunctionOf<decltype(Newer.dpiForWindow)>(user32, "GetDpiForWindow");
+  Newer.dpiForSystem = FunctionOf<decltype(Newer.dpiForSystem)>(user32, "GetDpiForSystem");
+  Newer.adjustForDpi = FunctionOf<decltype(Newer.adjustForDpi)>(user32, "AdjustWindowRectExForDpi");
+  Newer.metricsForDpi = FunctionOf<decltype(Newer.metricsForDpi)>(user32, "SystemParametersInfoForDpi");
+  // Only from the system's own folder; Windows 7 has no shcore.dll (nor that flag,
+  // without an update), and then the monitor's density is not asked.
+  HMODULE shcore = LoadLibraryExW(L"shcore.dll", nullptr, LOAD_LIBRARY_SEARCH_SYSTEM32);
+  Newer.dpiForMonitor = FunctionOf<decltype(Newer.dpiForMonitor)>(shcore, "GetDpiForMonitor");
 }
 
 int SystemDensity() {
@@ -27,8 +32,17 @@ int SystemDensity() {
   return dpi > 0 ? dpi : 96;
 }
 
+// The monitor's effective density (MDT_EFFECTIVE_DPI), or 0 where it cannot be asked.
+static int MonitorDensity(HWND window) {
+  UINT x = 0, y = 0;
+  if (!Newer.dpiForMonitor || !window) return 0;
+  HMONITOR monitor = MonitorFromWindow(window, MONITOR_DEFAULTTONEAREST);
+  return monitor && SUCCEEDED(Newer.dpiForMonitor(monitor, 0, &x, &y)) ? static_cast<int>(y) : 0;
+}
+
 int WindowDensity(HWND window) {
   int dpi = Newer.dpiForWindow && window ? static_cast<int>(Newer.dpiForWindow(window)) : 0;
+  if (dpi <= 0) dpi = MonitorDensity(window);
   return dpi > 0 ? dpi : SystemDensity();
 }
 
@@ -42,6 +56,11 @@ SIZE OuterSizeAt(SIZE client, DWORD style, DWORD exStyle, int dpi) {
   return {outer.right - outer.left, outer.bottom - outer.top};
 }
 
+void GrowFontTo(LOGFONTW* font, int dpi) {
+  font->lfHeight = MulDiv(font->lfHeight, dpi, SystemDensity());
+  font->lfWidth = 0;
+}
+
 bool StatusFontAt(int dpi, LOGFONTW* font) {
   NONCLIENTMETRICSW metrics = {};
   metrics.cbSize = sizeof metrics;
@@ -53,7 +72,6 @@ bool StatusFontAt(int dpi, LOGFONTW* font) {
   }
   if (!SystemParametersInfoW(SPI_GETNONCLIENTMETRICS, sizeof metrics, &metrics, 0)) return false;
   *font = metrics.lfStatusFont;
-  font->lfHeight = MulDiv(font->lfHeight, dpi, SystemDensity());
-  font->lfWidth = 0;
+  GrowFontTo(font, dpi);
   return true;
 }

@@ -1,23 +1,18 @@
 // What the toolkit shows its tests, beside the interface the program uses
-// (toolkit.h): the objects it made, and the rules of placement they check.
+// (toolkit.h): the objects it made, the rules of placement they check, and the
+// seams through which a test takes newer functions away or makes a maker fail.
 #pragma once
 
 #include <windows.h>
 
 #include "toolkit.h"
+#include "toolkit_density.h"
+#include "toolkit_events.h"
+#include "toolkit_fonts.h"
+#include "toolkit_hints.h"
+#include "toolkit_makers.h"
 #include "toolkit_newer_functions.h"
+#include "toolkit_window.h"
 
-// The window, keyboard table and tooltip made for the form, or null.
-HWND ToolkitWindowHandle();
-HACCEL ToolkitKeyboardTable();
-HWND ToolkitTooltip();
-
-// The density the form is laid out for, in dots per inch.
-int FormDensity();
-
-// The outer rectangle of a window centred on a screen: an outer size larger
-// than the screen is cut to it, and the half pixel of an odd difference dropped.
-struct WindowPlacement {
-  int x, y, width, height;
-};
-WindowPlacement CentreOnScreen(int outerWidth, int outerHeight, int screenWidth, int screenHeight);
+// The window made for the form, or null.
+inline HWND ToolkitWindowHandle() { return FormWindow(); }

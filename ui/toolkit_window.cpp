@@ -1,59 +1,22 @@
-// The toolkit's start and stop, its one window (opened hidden, shown once the
-// form is fitted to its screen) and the message box.
-#include <windows.h>
+// The toolkit's one window and its class.
+#include "toolkit_window.h"
 
-#include <commctrl.h>
-#include <objbase.h>
-
-#include "toolkit.h"
-#include "toolkit_controls.h"
-#include "toolkit_density.h"
-#include "toolkit_events.h"
-#include "toolkit_fonts.h"
-#include "toolkit_hints.h"
-#include "toolkit_testing.h"
+#include "toolkit_makers.h"
 
 static const wchar_t kWindowClassName[] = L"KalkulatorTreninguWindow";
 
-// The toolkit has one window; its number is the program's choice.
 static struct {
-  HWND window;
+  HWND handle;
   int number;
-  bool drawingSuspended;
   ATOM windowClass;
-  bool comStarted;
-} Window;
+  bool drawingHeld;
+} Window = {nullptr, -1, 0, false};
 
-static HWND WindowOf(int number) { return number == Window.number ? Window.window : nullptr; }
-
-HWND ToolkitWindowHandle() { return Window.window; }
-
-void StartToolkit() {
-  LookUpNewerFunctions();
-  INITCOMMONCONTROLSEX controls = {sizeof controls, ICC_STANDARD_CLASSES | ICC_WIN95_CLASSES};
-  InitCommonControlsEx(&controls);
-  InitCommonControls();
-  Window.comStarted = SUCCEEDED(CoInitialize(nullptr));
-}
-
-void StopToolkit() {
-  if (Window.window) DestroyWindow(Window.window);  // its controls and tooltip with it
-  ForgetControls();
-  ForgetTooltip();
-  ForgetForm();
-  StopListening();
-  if (Window.windowClass) UnregisterClassW(kWindowClassName, GetModuleHandleW(nullptr));
-  // Fonts go last: no control that might still draw with them is left.
-  DeleteFonts();
-  if (Window.comStarted) CoUninitialize();
-  Window = {};
-}
-
-static bool RegisterWindowClass(HINSTANCE instance) {
+static bool RegisterWindowClass(HINSTANCE instance, WNDPROC procedure) {
   if (Window.windowClass) return true;
   WNDCLASSEXW cls = {};
   cls.cbSize = sizeof cls;
-  cls.lpfnWndProc = ToolkitWindowProc;
+  cls.lpfnWndProc = procedure;
   cls.hInstance = instance;
   cls.hIcon = LoadIconW(instance, MAKEINTRESOURCEW(1));  // the program carries none: no icon
   cls.hCursor = LoadCursorW(nullptr, IDC_ARROW);
@@ -63,53 +26,37 @@ static bool RegisterWindowClass(HINSTANCE instance) {
   return Window.windowClass != 0;
 }
 
-ToolkitWindow OpenToolkitWindow(int number, int clientWidth, int clientHeight, const wchar_t* title,
-                                uint32_t style) {
-  if (number < 0 || Window.window) return nullptr;
+bool MakeFormWindow(int number, const RECT& place, const wchar_t* title, DWORD style, WNDPROC procedure) {
   HINSTANCE instance = GetModuleHandleW(nullptr);
-  if (!RegisterWindowClass(instance)) return nullptr;
-  // Made hidden, at the system's density, and shown by ShowToolkitWindow.
-  RECT place = PlaceNewForm(clientWidth, clientHeight, style);
-#ifdef KALK_REFUSE_WINDOW
-  // Test build of the critical-error path: a class that was never registered.
-  const wchar_t* className = L"KalkulatorTreninguNoSuchClass";
-#else
-  const wchar_t* className = kWindowClassName;
-#endif
-  HWND window = CreateWindowExW(0, className, title, style, place.left, place.top, place.right - place.left,
-                                place.bottom - place.top, nullptr, nullptr, instance, nullptr);
-  if (!window) return nullptr;
-  ListenTo(window, number);
-  MakeControlsIn(window);
-  Window.window = window;
-  Window.number = number;
-  return window;
+  if (Window.handle || !RegisterWindowClass(instance, procedure)) return false;
+  Window.handle =
+      Makers.window(0, kWindowClassName, title, style, place.left, place.top, place.right - place.left,
+                    place.bottom - place.top, nullptr, nullptr, instance, nullptr);
+  Window.number = Window.handle ? number : -1;
+  return Window.handle != nullptr;
 }
 
-void ShowToolkitWindow(int number) {
-  HWND window = WindowOf(number);
-  if (!window || IsWindowVisible(window)) return;
-  FitFormToDensity(window, WindowDensity(window), nullptr);
-  ShowWindow(window, SW_SHOWNORMAL);
-}
+HWND FormWindow() { return Window.handle; }
+int FormWindowNumber() { return Window.number; }
 
 // WM_SETREDRAW FALSE takes the visible style away while drawing is held, so
 // whether it is held is kept here, not read back from the window.
-void SuspendWindowDrawing(int number) {
-  HWND window = WindowOf(number);
-  if (!window || Window.drawingSuspended || !IsWindowVisible(window)) return;
-  SendMessageW(window, WM_SETREDRAW, FALSE, 0);
-  Window.drawingSuspended = true;
+bool HoldFormDrawing() {
+  if (!Window.handle || Window.drawingHeld || !IsWindowVisible(Window.handle)) return false;
+  SendMessageW(Window.handle, WM_SETREDRAW, FALSE, 0);
+  Window.drawingHeld = true;
+  return true;
 }
 
-void ResumeWindowDrawing(int number) {
-  HWND window = WindowOf(number);
-  if (!window || !Window.drawingSuspended) return;
-  Window.drawingSuspended = false;
-  SendMessageW(window, WM_SETREDRAW, TRUE, 0);
-  RedrawWindow(window, nullptr, nullptr, RDW_ERASE | RDW_FRAME | RDW_INVALIDATE | RDW_ALLCHILDREN);
+void LetFormDraw() {
+  if (!Window.drawingHeld) return;
+  Window.drawingHeld = false;
+  SendMessageW(Window.handle, WM_SETREDRAW, TRUE, 0);
+  RedrawWindow(Window.handle, nullptr, nullptr, RDW_ERASE | RDW_FRAME | RDW_INVALIDATE | RDW_ALLCHILDREN);
 }
 
-void ShowMessageBox(const wchar_t* title, const wchar_t* text) {
-  MessageBoxW(nullptr, text, title, MB_OK | MB_TASKMODAL);
+void DestroyFormWindow() {
+  if (Window.handle) DestroyWindow(Window.handle);
+  if (Window.windowClass) UnregisterClassW(kWindowClassName, GetModuleHandleW(nullptr));
+  Window = {nullptr, -1, 0, false};
 }

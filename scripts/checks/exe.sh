@@ -51,10 +51,22 @@ check "static C++ runtime (no libstdc++/libgcc/winpthread DLL)" bash -c '! grep 
 # name of std::exception, the terminate handler's message and the thread
 # library's names would only be here if that machinery had come back.
 check "no exception, RTTI or thread machinery" bash -c '! grep -qaE "St9exception|terminate called|pthread" "$1"' _ "$exe"
+# 64-bit Windows (and Wine) unwinds every frame by its function's entry in .pdata,
+# to report a fault or reach the handler above it: the program's code must have them,
+# not only the runtime's (docs/hardening.md).
+if [[ $arch == x86_64 ]]; then
+  text_size=$((16#$(awk '$2 == ".text" {print $3}' <<<"$sections")))
+  covered=0
+  while read -r begin end; do
+    covered=$((covered + 16#$end - 16#$begin))
+  done < <($objdump -x "$exe" | sed -n '/The Function Table/,/^$/s/^ *[0-9a-f]*:\s*\([0-9a-f]*\) \([0-9a-f]*\) .*/\1 \2/p')
+  check "unwind data (.pdata) for 80 % of the code ($covered of $text_size bytes)" test $((covered * 100)) -ge $((text_size * 80))
+fi
 # The size budget, in bytes. What it holds, and why it is what it is, is written
 # once, in docs/hardening.md ("What the program carries"); a change that makes the
-# .exe larger raises it here and says why there.
+# .exe larger raises it here and says why there. The x86_64 twin has its own.
 budget=40448
+[[ $arch == x86_64 ]] && budget=43520
 size=$(stat -c %s "$exe")
 check "size $size bytes within the budget of $budget" test "$size" -le "$budget"
 exit $failed

@@ -69,8 +69,20 @@ class Calculator:
         return self.driver.ask("waitfocus", control, scaled_ms(ms))
 
     def click(self, control):
+        """Clicks a control as a person would: once the window is on the screen and the
+        pointer is over it. A window Win32 already calls visible may not have reached the X
+        server yet (the first starts in a new prefix are slow), and a click there would go to
+        whatever was below."""
         x, y = self.driver.ask("rect", control).split()
-        xdotool("mousemove", x, y, "click", "1")
+        xdotool("mousemove", x, y)
+        if not until(lambda: self.under_pointer() == self.window()):
+            raise RuntimeError(f"the calculator's window is not under the pointer at {x}, {y}")
+        xdotool("click", "1")
+
+    def under_pointer(self):
+        """The X window under the pointer, as xdotool names it."""
+        shell = subprocess.run(["xdotool", "getmouselocation", "--shell"], capture_output=True, text=True).stdout
+        return next((line[7:] for line in shell.splitlines() if line.startswith("WINDOW=")), None)
 
     def click_at(self, answer):
         x, y = answer.split()

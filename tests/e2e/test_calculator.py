@@ -186,9 +186,10 @@ class CalculatorTest(unittest.TestCase):
         self.assertEqual(self.driver.ask("tooltipgone", scaled_ms(10000)), "ok", "moving away hides the tooltip")
         # Out of the window straight from a field, and back onto that same field: the tooltip
         # hears nothing of the pointer while it is outside, and must still come back. At once;
-        # after a glance at another window that outlasts the pointer watch's first looks (it
-        # looks every 200 ms and must go on looking); and after only passing over the field on
-        # the way out, from another field's shown tip, before the field's own tip could show.
+        # after a glance at another window; and after only passing over the field on the way
+        # out, from another field's shown tip, before the field's own tip could show. The
+        # pointer comes back as a hand brings it, over the field's label first: a jump straight
+        # back to the very pixel it left is no move at all to Wine, and no mouse does that.
         hints = {12: "Odporność: „300”", 15: "Wpływy: 10"}
         for field, away_s, stay_for_tip in [(12, 0, True), (15, 0, True), (12, 1.5, True), (15, 1.5, False)]:
             where = f"field {field}, {away_s} s away"
@@ -198,7 +199,9 @@ class CalculatorTest(unittest.TestCase):
             xdotool("mousemove", 2, 2)  # the screen's corner, far from the centred window
             self.assertEqual(self.driver.ask("tooltipgone", scaled_ms(10000)), "ok", f"out of the window, {where}")
             time.sleep(away_s * SLOWDOWN)  # the player's time away, not a wait for the program
-            xdotool("mousemove", *self.driver.ask("rect", field).split())
+            x, y = (int(n) for n in self.driver.ask("rect", field).split())
+            xdotool("mousemove", x - 150 * int(os.environ.get("KALK_DPI", "96")) // 96, y)  # its label
+            xdotool("mousemove", x, y)
             self.assertTrue(until(lambda: self.tip_shown().startswith(hints[field])), f"back onto {where}")
         self.assertEqual([calc.text(12), calc.text(20), calc.text(22)], ["300", "2358", "90 / 15"],
                          "the tooltip changed a field")

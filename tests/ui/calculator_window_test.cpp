@@ -9,6 +9,7 @@
 
 #include "core/calculator.h"
 #include "core/windows1250.h"
+#include "tests/support/gdi_objects.h"
 #include "tests/support/window_reading.h"
 #include "tests/support/png_capture.h"
 #include "tests/ui/expected_form.h"
@@ -18,7 +19,9 @@
 
 #include <commctrl.h>
 
+#include <initializer_list>
 #include <random>
+#include <vector>
 
 namespace {
 
@@ -116,52 +119,6 @@ TEST(CentreOnScreen, Table) {
   }
 }
 
-// Where and as a window stands: its placement (shown how, its normal place) and its rectangle now.
-struct Placement {
-  WINDOWPLACEMENT placement;
-  RECT rect;
-};
-Placement PlacementOf(HWND window) {
-  Placement p = {};
-  p.placement.length = sizeof p.placement;
-  GetWindowPlacement(window, &p.placement);
-  GetWindowRect(window, &p.rect);
-  return p;
-}
-
-// Holding back the drawing of the shown window and letting it draw again leave
-// it where and as the player put it, twice over.
-TEST_F(CalculatorWindowTest, SuspendAndResumeLeaveTheWindowAsItWas) {
-  Open(true);
-  struct {
-    const char* name;
-    int show;
-  } rows[] = {
-      {"placed by the player", SW_SHOWNORMAL}, {"maximized", SW_MAXIMIZE}, {"minimized", SW_MINIMIZE}};
-  for (auto& row : rows) {
-    SCOPED_TRACE(row.name);
-    ShowWindow(window, SW_RESTORE);
-    SetWindowPos(window, nullptr, 50, 60, 0, 0, SWP_NOSIZE | SWP_NOZORDER);
-    ShowWindow(window, row.show);
-    Pump(100);
-    Placement before = PlacementOf(window);
-    for (int round = 0; round < 2; ++round) {
-      SuspendWindowDrawing(CalculatorWindow);
-      SetControlText(TotalCostField, "123");
-      ResumeWindowDrawing(CalculatorWindow);
-      Pump(50);
-      Placement after = PlacementOf(window);
-      EXPECT_TRUE(IsWindowVisible(window)) << "round " << round;
-      EXPECT_EQ(after.placement.showCmd, before.placement.showCmd) << "round " << round;
-      EXPECT_EQ(IsZoomed(window), row.show == SW_MAXIMIZE) << "round " << round;
-      EXPECT_EQ(IsIconic(window), row.show == SW_MINIMIZE) << "round " << round;
-      EXPECT_TRUE(EqualRect(&after.rect, &before.rect)) << "round " << round << ": moved or resized";
-      EXPECT_TRUE(EqualRect(&after.placement.rcNormalPosition, &before.placement.rcNormalPosition))
-          << "round " << round;
-    }
-  }
-}
-
 // The toolkit has one window: a second is refused while it is open.
 TEST_F(CalculatorWindowTest, ASecondWindowIsRefused) {
   Open(true);
@@ -178,18 +135,90 @@ TEST_F(CalculatorWindowTest, ClassBackgroundCursorAndNoIcon) {
   EXPECT_EQ(GetClassLongPtrW(window, GCLP_HICON), 0u);
 }
 
-TEST_F(CalculatorWindowTest, KeyboardTableHasTabAndShiftTab) {
+// Tab and Shift+Tab move the focus; Enter and Esc, alone or with Shift or Ctrl,
+// are taken by the table, so that no field hears them and beeps.
+TEST_F(CalculatorWindowTest, KeyboardTableTakesTabEnterAndEsc) {
   Open(true);
   HACCEL table = ToolkitKeyboardTable();
   ASSERT_NE(table, nullptr);
-  ACCEL keys[4];
-  ASSERT_EQ(CopyAcceleratorTableW(table, keys, 4), 2);
-  EXPECT_EQ(keys[0].fVirt & ~0x80, FVIRTKEY | FNOINVERT);  // 0x80 marks the table's last entry
-  EXPECT_EQ(keys[0].key, VK_TAB);
-  EXPECT_EQ(keys[0].cmd, 64001);
-  EXPECT_EQ(keys[1].fVirt & ~0x80, FVIRTKEY | FNOINVERT | FSHIFT);
-  EXPECT_EQ(keys[1].key, VK_TAB);
-  EXPECT_EQ(keys[1].cmd, 64002);
+  const ACCEL want[] = {
+      {FVIRTKEY | FNOINVERT, VK_TAB, 64001},
+      {FVIRTKEY | FNOINVERT | FSHIFT, VK_TAB, 64002},
+      {FVIRTKEY | FNOINVERT, VK_RETURN, 64003},
+      {FVIRTKEY | FNOINVERT | FSHIFT, VK_RETURN, 64003},
+      {FVIRTKEY | FNOINVERT | FCONTROL, VK_RETURN, 64003},
+      {FVIRTKEY | FNOINVERT | FCONTROL | FSHIFT, VK_RETURN, 64003},
+      {FVIRTKEY | FNOINVERT, VK_ESCAPE, 64003},
+      {FVIRTKEY | FNOINVERT | FSHIFT, VK_ESCAPE, 64003},
+  };
+  const int count = sizeof want / sizeof *want;
+  ACCEL keys[16];
+  ASSERT_EQ(CopyAcceleratorTableW(table, keys, 16), count);
+  for (int i = 0; i < count; ++i) {
+    EXPECT_EQ(keys[i].fVirt & ~0x80, want[i].fVirt) << "entry " << i;  // 0x80 marks the table's last entry
+    EXPECT_EQ(keys[i].key, want[i].key) << "entry " << i;
+    EXPECT_EQ(keys[i].cmd, want[i].cmd) << "entry " << i;
+  }
+}
+
+// The characters each edit control of the form is given, as the wait hands them out.
+std::wstring charactersToFields;
+LRESULT CALLBACK NoteCharacters(int code, WPARAM wParam, LPARAM lParam) {
+  const MSG* msg = reinterpret_cast<const MSG*>(lParam);
+  wchar_t cls[16] = {};
+  if (code == HC_ACTION && wParam == PM_REMOVE && msg->message == WM_CHAR &&
+      GetClassNameW(msg->hwnd, cls, 16) && lstrcmpiW(cls, L"Edit") == 0) {
+    charactersToFields += static_cast<wchar_t>(msg->wParam);
+  }
+  return CallNextHookEx(nullptr, code, wParam, lParam);
+}
+
+// Keys as the system delivers them from the keyboard, each down and up.
+void PressKeys(std::initializer_list<std::initializer_list<WORD>> chords) {
+  for (auto chord : chords) {
+    std::vector<INPUT> inputs;
+    for (WORD key : chord) inputs.push_back({INPUT_KEYBOARD, {.ki = {key, 0, 0, 0, 0}}});
+    for (auto key = chord.end(); key != chord.begin();)
+      inputs.push_back({INPUT_KEYBOARD, {.ki = {*--key, 0, KEYEVENTF_KEYUP, 0, 0}}});
+    SendInput(static_cast<UINT>(inputs.size()), inputs.data(), sizeof(INPUT));
+  }
+}
+
+// Enter and Esc in a field, by real keystrokes: no field is given a character
+// (a single-line field would beep at it), nothing changes and nothing calculates.
+// A digit typed after them shows that the keys did reach the field's window.
+TEST_F(CalculatorWindowTest, EnterAndEscReachNoField) {
+  Open(true);
+  HWND field = GetDlgItem(window, FirstAttributeField + 3);
+  HHOOK hook = SetWindowsHookExW(WH_GETMESSAGE, NoteCharacters, nullptr, GetCurrentThreadId());
+  for (int round = 0; round < 2; ++round) {
+    SCOPED_TRACE(round == 0 ? "the field" : "the button");
+    // The keyboard belongs to the foreground window: the window asks for it until it has it.
+    for (DWORD start = GetTickCount();
+         GetForegroundWindow() != window && GetTickCount() - start < Stretched(5000);) {
+      SetForegroundWindow(window);
+      WaitForEvent(20);
+    }
+    ASSERT_EQ(GetForegroundWindow(), window);
+    SetFocus(round == 0 ? field : GetDlgItem(window, CalculateButton));
+    charactersToFields.clear();
+    PressKeys({{VK_RETURN},
+               {VK_ESCAPE},
+               {VK_SHIFT, VK_RETURN},
+               {VK_CONTROL, VK_RETURN},
+               {VK_CONTROL, VK_SHIFT, VK_RETURN},
+               {VK_SHIFT, VK_ESCAPE}});
+    SetFocus(field);
+    PressKeys({{'7'}});
+    for (DWORD start = GetTickCount();
+         charactersToFields.find(L'7') == std::wstring::npos && GetTickCount() - start < Stretched(5000);) {
+      WaitForEvent(20);
+    }
+    EXPECT_EQ(charactersToFields, L"7") << "characters given to the fields";
+  }
+  UnhookWindowsHookEx(hook);
+  EXPECT_EQ(TextOf(GetDlgItem(window, TotalCostField)), L"") << "Enter or Esc calculated";
+  EXPECT_TRUE(IsWindowVisible(window));
 }
 
 void CheckFont(HFONT font) {
@@ -485,6 +514,175 @@ TEST_F(TooltipTest, NineCostsAddUpToTheTotalAfterAPress) {
     EXPECT_EQ(TextOf(GetDlgItem(window, TotalCostField)), std::to_wstring(sum)) << "round " << round;
   }
 }
+
+// Makers that fail, for the paths a failure takes. Each counts its calls.
+int keyboardTablesAsked = 0;
+HACCEL WINAPI NoKeyboardTable(ACCEL*, int) {
+  ++keyboardTablesAsked;
+  SetLastError(ERROR_NOT_ENOUGH_MEMORY);
+  return nullptr;
+}
+// Fonts of one pixel height cannot be made; every other font is made as usual.
+LONG refusedHeight = 0;
+HFONT WINAPI FontUnlessRefused(const LOGFONTW* font) {
+  return font->lfHeight == refusedHeight ? nullptr : CreateFontIndirectW(font);
+}
+HFONT WINAPI NoFont(const LOGFONTW*) { return nullptr; }
+
+class FailingMakersTest : public CalculatorWindowTest {
+ protected:
+  void TearDown() override {
+    CalculatorWindowTest::TearDown();
+    Makers = saved;
+  }
+  // The window moved to `dpi` as 8.1 to 10 1607 move it, at its place.
+  void MoveTo(int dpi) {
+    RECT r;
+    GetWindowRect(window, &r);
+    SendMessageW(window, WM_DPICHANGED, MAKEWPARAM(dpi, dpi), reinterpret_cast<LPARAM>(&r));
+  }
+  HFONT TooltipFont() { return reinterpret_cast<HFONT>(SendMessageW(ToolkitTooltip(), WM_GETFONT, 0, 0)); }
+  ObjectMakers saved = Makers;
+};
+
+// Without its keyboard table the window would have no Tab: no window is made,
+// start-up is told so (and shows the critical-error box), and nothing is left.
+TEST_F(FailingMakersTest, AKeyboardTableThatCannotBeMadeIsAWindowNotMade) {
+  DWORD gdiBefore = CountGdiObjects();
+  StartToolkit();
+  Makers.keyboardTable = NoKeyboardTable;
+  keyboardTablesAsked = 0;
+  LabelFont = LoadToolkitFont(1, L"Arial", 10);
+  EXPECT_NE(OpenCalculatorWindow(), 0);
+  EXPECT_EQ(keyboardTablesAsked, 1);
+  EXPECT_EQ(FindCalculatorWindow(), nullptr) << "a window without its keyboard table is left open";
+  EXPECT_EQ(ToolkitWindowHandle(), nullptr);
+  StopToolkit();
+  LabelFont = nullptr;
+  EXPECT_EQ(CountGdiObjects(), gdiBefore) << "GDI objects left behind";
+}
+
+// Fonts that cannot be made for another density: the controls go on wearing
+// those they have, the scale is the density's own, the tooltip keeps a font,
+// and nothing is left behind once the window is back.
+TEST_F(FailingMakersTest, FontsThatCannotBeMadeForADensityLeaveTheFormWhole) {
+  Open(true);
+  int home = FormDensity();
+  int away = home == 144 ? 192 : 144, between = home == 120 ? 192 : 120;
+  MoveTo(between);  // the tooltip now wears a status font made for a density
+  MoveTo(home);
+  HFONT tipFont = TooltipFont();
+  ASSERT_NE(tipFont, nullptr);
+  DWORD gdiBefore = CountGdiObjects();
+
+  // The measuring font at 96 alone cannot be made: the labels' text is then not
+  // measured, and its font at the other density is not made again for each control.
+  Makers.font = FontUnlessRefused;
+  refusedHeight = -MulDiv(10, 96, 72);
+  MoveTo(away);
+  EXPECT_EQ(FormDensity(), away);
+  RECT client;
+  GetClientRect(window, &client);
+  EXPECT_EQ(client.right, (330 * away + 48) / 96) << "the form at the density's own scale";
+  // No font at all: the fonts made before stay worn, the tooltip's too.
+  Makers.font = NoFont;
+  MoveTo(between);
+  MoveTo(away);
+  // Each wears a font that is there: not none, and none deleted under it. (Wine's
+  // tooltip wears a copy of the font it is given and passes over a null one, so the
+  // status font it is given is read where the toolkit keeps it.)
+  EXPECT_EQ(GetObjectType(TooltipFont()), static_cast<DWORD>(OBJ_FONT)) << "the tooltip's font";
+  EXPECT_EQ(GetObjectType(StatusFont()), static_cast<DWORD>(OBJ_FONT))
+      << "the status font the tooltip is given";
+  for (const ExpectedControl& want : kExpected) {
+    HGDIOBJ font = reinterpret_cast<HGDIOBJ>(SendMessageW(GetDlgItem(window, want.id), WM_GETFONT, 0, 0));
+    EXPECT_EQ(GetObjectType(font), static_cast<DWORD>(OBJ_FONT)) << "control " << want.id;
+  }
+  Makers = saved;
+  MoveTo(home);
+  EXPECT_EQ(CountGdiObjects(), gdiBefore) << "GDI objects left behind";
+}
+
+// A WM_QUIT ends the wait as a close of the window: the program's loop ends.
+TEST_F(CalculatorWindowTest, AQuitMessageEndsTheWait) {
+  Open(true);
+  PostQuitMessage(0);
+  int32_t kind = NoEvent;
+  for (int calls = 0; calls < 100 && kind != CloseRequest; ++calls) kind = WaitForEvent(20);
+  EXPECT_EQ(kind, CloseRequest);
+  EXPECT_EQ(EventWindowNumber(), CalculatorWindow);
+}
+
+// No timer runs while nobody looks: while the pointer is away from the form,
+// after leaving a field with a tooltip, and while the window is minimized.
+int timerMessages = 0;
+LRESULT CALLBACK CountTimers(int code, WPARAM wParam, LPARAM lParam) {
+  const MSG* msg = reinterpret_cast<const MSG*>(lParam);
+  if (code == HC_ACTION && wParam == PM_REMOVE && msg->message == WM_TIMER &&
+      (msg->hwnd == ToolkitWindowHandle() || IsChild(ToolkitWindowHandle(), msg->hwnd))) {
+    ++timerMessages;
+  }
+  return CallNextHookEx(nullptr, code, wParam, lParam);
+}
+
+TEST_F(CalculatorWindowTest, NoTimerWhileThePointerIsAwayOrTheWindowMinimized) {
+  Open(true);
+  // Over an attribute field, as the wait delivers a move there; then far away.
+  HWND field = GetDlgItem(window, FirstAttributeField + 4);
+  RECT r;
+  GetWindowRect(field, &r);
+  SetCursorPos((r.left + r.right) / 2, (r.top + r.bottom) / 2);
+  PostMessageW(field, WM_MOUSEMOVE, 0, MAKELPARAM(5, 5));
+  TRACKMOUSEEVENT query = {sizeof query, TME_QUERY, nullptr, 0};
+  for (DWORD start = GetTickCount(); GetTickCount() - start < Stretched(2000) && query.hwndTrack != field;) {
+    WaitForEvent(20);
+    query = {sizeof query, TME_QUERY, nullptr, 0};
+    TrackMouseEvent(&query);
+  }
+  ASSERT_EQ(query.hwndTrack, field) << "the field did not ask to hear when the pointer leaves";
+  HHOOK hook = SetWindowsHookExW(WH_GETMESSAGE, CountTimers, nullptr, GetCurrentThreadId());
+  SetCursorPos(0, 0);
+  timerMessages = 0;
+  Pump(1500);
+  EXPECT_EQ(timerMessages, 0) << "timer messages while the pointer was away";
+  ShowWindow(window, SW_MINIMIZE);
+  timerMessages = 0;
+  Pump(1500);
+  EXPECT_EQ(timerMessages, 0) << "timer messages while minimized";
+  UnhookWindowsHookEx(hook);
+}
+
+#ifdef _WIN64
+// 64-bit Windows walks the stack by each function's unwind data (.pdata): a
+// fault inside the window procedure reaches the handler above it only through
+// the program's own frames, which must have that data.
+std::u16string ThrowingHint(int, std::u16string_view) { throw 42; }
+
+TEST_F(CalculatorWindowTest, AFaultInTheWindowProcedureIsUnwoundToAHandlerAboveIt) {
+  Open(true);
+  DWORD64 base = 0;
+  EXPECT_NE(RtlLookupFunctionEntry(reinterpret_cast<DWORD64>(&ToolkitWindowProc), &base, nullptr), nullptr)
+      << "the window procedure has no unwind data";
+  EXPECT_NE(RtlLookupFunctionEntry(reinterpret_cast<DWORD64>(&WaitForEvent), &base, nullptr), nullptr)
+      << "the wait has no unwind data";
+  HWND field = GetDlgItem(window, FirstAttributeField);
+  SetControlTooltip(FirstAttributeField, ThrowingHint);
+  // The tooltip's request for the field's text, as it sends it when it shows, put
+  // to the window procedure under a handler of the test's own.
+  NMTTDISPINFOW info = {};
+  info.hdr.hwndFrom = ToolkitTooltip();
+  info.hdr.idFrom = reinterpret_cast<UINT_PTR>(field);
+  info.hdr.code = TTN_GETDISPINFOW;
+  int caught = 0;
+  try {
+    ToolkitWindowProc(window, WM_NOTIFY, 0, reinterpret_cast<LPARAM>(&info));
+  } catch (int thrown) {
+    caught = thrown;
+  }
+  EXPECT_EQ(caught, 42) << "the fault did not reach the handler above the window procedure";
+  EXPECT_TRUE(IsWindow(window));
+}
+#endif
 
 TEST_F(CalculatorWindowTest, Screenshot) {
   Open(true);

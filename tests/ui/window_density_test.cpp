@@ -19,6 +19,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <algorithm>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -45,6 +46,20 @@ RECT ScaledRect(const RECT& r, int scale) {
 std::string Describe(const RECT& r) {
   return std::to_string(r.left) + "," + std::to_string(r.top) + " to " + std::to_string(r.right) + "," +
          std::to_string(r.bottom);
+}
+
+// A rectangle of `size` whose centre is `about`'s, as near as whole pixels go.
+RECT CentredOn(SIZE size, const RECT& about) {
+  LONG left = (about.left + about.right - size.cx) / 2, top = (about.top + about.bottom - size.cy) / 2;
+  return {left, top, left + size.cx, top + size.cy};
+}
+
+// The window's centre is `about`'s, to the half pixel an odd difference leaves.
+void ExpectCentredOn(const RECT& r, const RECT& about) {
+  EXPECT_LE(abs((r.left + r.right) - (about.left + about.right)), 1)
+      << "at " << Describe(r) << ", not about the centre of " << Describe(about);
+  EXPECT_LE(abs((r.top + r.bottom) - (about.top + about.bottom)), 1)
+      << "at " << Describe(r) << ", not about the centre of " << Describe(about);
 }
 
 LOGFONTW FontOf(HWND control) {
@@ -167,11 +182,14 @@ class WindowDensityTest : public ::testing::TestWithParam<Model> {
  protected:
   void SetUp() override {
     StartToolkit();
-    if (HasNewerFunctions()) {
-      // Wine has them all, as Windows 10 does: the toolkit must have found them.
-      ASSERT_TRUE(Newer.dpiForWindow && Newer.dpiForSystem && Newer.adjustForDpi && Newer.metricsForDpi);
-    } else {
-      Newer = {};  // 7, 8 and 8.1 have none of them
+    // Wine has them all, as Windows 10 does: the toolkit must have found them.
+    ASSERT_TRUE(Newer.dpiForWindow && Newer.dpiForSystem && Newer.adjustForDpi && Newer.metricsForDpi &&
+                Newer.dpiForMonitor);
+    if (!HasNewerFunctions()) {
+      // 7 and 8 have none of them; 8.1 says a monitor's density, and nothing of Windows 10's.
+      auto dpiForMonitor = Newer.dpiForMonitor;
+      Newer = {};
+      if (GetParam() == Model::Windows81) Newer.dpiForMonitor = dpiForMonitor;
     }
     LabelFont = LoadToolkitFont(1, L"Arial", 10);
     shownRects.clear();
@@ -189,6 +207,23 @@ class WindowDensityTest : public ::testing::TestWithParam<Model> {
   void TearDown() override {
     StopToolkit();
     LabelFont = nullptr;
+  }
+  // Delivers what is pending for a while, as the program's wait does.
+  static void Pump(DWORD milliseconds) {
+    const char* slowdown = getenv("KALK_SLOWDOWN");
+    if (slowdown && atoi(slowdown) > 1) milliseconds *= atoi(slowdown);
+    for (DWORD start = GetTickCount(); GetTickCount() - start < milliseconds;) WaitForEvent(20);
+  }
+  // The window moved to `dpi` as the system moves it: asked its size there first
+  // (10 from 1703), or suggested its size grown by the ratio of the densities
+  // (8.1, 10 1607), about the centre of `about`.
+  void ChangeDensity(int dpi, const RECT& about) {
+    RECT r;
+    GetWindowRect(window, &r);
+    SIZE size = {MulDiv(r.right - r.left, dpi, FormDensity()), MulDiv(r.bottom - r.top, dpi, FormDensity())};
+    if (GetParam() == Model::Windows10) SendMessageW(window, 0x02E4, dpi, reinterpret_cast<LPARAM>(&size));
+    RECT suggested = CentredOn(size, about);
+    SendMessageW(window, WM_DPICHANGED, MAKEWPARAM(dpi, dpi), reinterpret_cast<LPARAM>(&suggested));
   }
 
   // Every control where the form's table puts it at `scale`, and the client
@@ -353,8 +388,7 @@ TEST_P(WindowDensityTest, MovedToAScreenOfAnotherDensityAndBack) {
     SendMessageW(window, WM_DPICHANGED, MAKEWPARAM(away, away), reinterpret_cast<LPARAM>(&suggested));
     RECT r;
     GetWindowRect(window, &r);
-    EXPECT_EQ(r.left, suggested.left);
-    EXPECT_EQ(r.top, suggested.top);
+    ExpectCentredOn(r, suggested);
     EXPECT_EQ(FormDensity(), away);
     // Whatever frame Windows draws there, the client area is the whole form.
     ExpectLayoutAtScale(scale);
@@ -386,10 +420,12 @@ TEST_P(WindowDensityTest, MovedToAScreenOfAnotherDensityAndBack) {
     if (asksSize) {
       EXPECT_TRUE(SendMessageW(window, 0x02E4, home, reinterpret_cast<LPARAM>(&backSize)));
     }
-    RECT back = {homeRect.left, homeRect.top, homeRect.left + backSize.cx, homeRect.top + backSize.cy};
+    RECT back = CentredOn(backSize, homeRect);
     SendMessageW(window, WM_DPICHANGED, MAKEWPARAM(home, home), reinterpret_cast<LPARAM>(&back));
     GetWindowRect(window, &r);
-    EXPECT_TRUE(EqualRect(&r, &homeRect)) << "the window back at " << Describe(r);
+    ExpectCentredOn(r, back);
+    EXPECT_EQ(r.right - r.left, homeRect.right - homeRect.left) << "the window's width back home";
+    EXPECT_EQ(r.bottom - r.top, homeRect.bottom - homeRect.top) << "the window's height back home";
     EXPECT_EQ(FormDensity(), home);
     ExpectLayoutAtScale(ExpectedScaleAt(home));
     ExpectFontsAt(home);
@@ -410,6 +446,121 @@ TEST_P(WindowDensityTest, MovedToAScreenOfAnotherDensityAndBack) {
     HGDIOBJ font = reinterpret_cast<HGDIOBJ>(SendMessageW(GetDlgItem(window, want.id), WM_GETFONT, 0, 0));
     EXPECT_EQ(font, want.labelFont ? static_cast<HGDIOBJ>(LabelFont) : GetStockObject(DEFAULT_GUI_FONT))
         << "control " << want.id;
+  }
+}
+
+// A laptop docked or undocked while the window is minimized or maximized: the
+// window keeps its state, and once restored its client area holds the whole
+// form at the new density, about the place it was restored to before.
+TEST_P(WindowDensityTest, ADensityChangeWhileMinimizedOrMaximizedHoldsOnceRestored) {
+  if (GetParam() == Model::Windows7) GTEST_SKIP() << "Windows 7 is system-aware: it sends no WM_DPICHANGED";
+  int home = AskedDensity(), away = home == 144 ? 192 : 144;
+  for (int state : {SW_MINIMIZE, SW_MAXIMIZE}) {
+    SCOPED_TRACE(state == SW_MINIMIZE ? "minimized" : "maximized");
+    RECT restored;
+    GetWindowRect(window, &restored);
+    for (int dpi : {away, home}) {
+      SCOPED_TRACE("to " + std::to_string(dpi) + " dots per inch");
+      ShowWindow(window, state);
+      Pump(100);
+      RECT now;
+      GetWindowRect(window, &now);
+      ChangeDensity(dpi, now);
+      Pump(100);
+      EXPECT_EQ(IsIconic(window), state == SW_MINIMIZE) << "the window left its state";
+      EXPECT_EQ(IsZoomed(window), state == SW_MAXIMIZE) << "the window left its state";
+      EXPECT_EQ(FormDensity(), dpi);
+      ShowWindow(window, SW_RESTORE);
+      Pump(100);
+      ASSERT_FALSE(IsIconic(window) || IsZoomed(window));
+      ExpectLayoutAtScale(ExpectedScaleAt(dpi));
+      GetWindowRect(window, &now);
+      ExpectCentredOn(now, restored);
+    }
+  }
+}
+
+// 8.1 says each monitor's density (GetDpiForMonitor): a window opened on a
+// monitor whose scale differs from the system's is laid out for that monitor.
+UINT stoodInDensity = 0;
+HRESULT WINAPI MonitorOfAnotherDensity(HMONITOR, int, UINT* x, UINT* y) {
+  *x = *y = stoodInDensity;
+  return S_OK;
+}
+
+TEST_P(WindowDensityTest, OpenedOnAMonitorOfAnotherDensityAsEightOneSaysIt) {
+  if (GetParam() != Model::Windows81)
+    GTEST_SKIP() << "the monitor's density alone is 8.1's and 10 1507's way";
+  StopToolkit();
+  stoodInDensity = AskedDensity() == 144 ? 192 : 144;
+  StartToolkit();
+  Newer = {};
+  Newer.dpiForMonitor = MonitorOfAnotherDensity;
+  LabelFont = LoadToolkitFont(1, L"Arial", 10);
+  ASSERT_EQ(OpenCalculatorWindow(), 0);
+  window = ToolkitWindowHandle();
+  EXPECT_EQ(FormDensity(), static_cast<int>(stoodInDensity));
+  ExpectLayoutAtScale(ExpectedScaleAt(stoodInDensity));
+  ExpectFontsAt(stoodInDensity);
+  ExpectEveryTextFits();
+}
+
+// Moved onto a denser monitor to its left, whose edge the rectangle Windows
+// suggests just clears by its centre: the window, larger than the suggestion
+// where the system grows its size by the ratio alone, keeps that centre, so it
+// stays on the new monitor, and Windows has no cause to move it back (as it would
+// a window whose centre came back over the edge). One change, no second.
+TEST_P(WindowDensityTest, OneChangeOntoADenserMonitorNoSecond) {
+  if (GetParam() == Model::Windows7) GTEST_SKIP() << "Windows 7 is system-aware: it sends no WM_DPICHANGED";
+  int home = AskedDensity(), away = home == 144 ? 192 : 144;
+  RECT r;
+  GetWindowRect(window, &r);
+  ChangeDensity(away, r);
+  RECT now;
+  GetWindowRect(window, &now);
+  // The edge between the monitors, a pixel right of the suggested centre.
+  LONG edge2 = r.left + r.right + 2;  // twice the edge's x
+  int changes = 1;
+  if (now.left + now.right >= edge2) {
+    ++changes;  // its centre back over the edge: Windows moves it back to the old density
+    ChangeDensity(home, now);
+  }
+  EXPECT_EQ(changes, 1) << "the window at " << Describe(now) << " went back over the edge";
+  EXPECT_EQ(FormDensity(), away);
+}
+
+// A density change draws every control once: fonts and places change while the
+// window's drawing is held.
+std::map<HWND, int> paints;
+LRESULT CALLBACK CountPaints(int code, WPARAM wParam, LPARAM lParam) {
+  const CWPSTRUCT* sent = reinterpret_cast<const CWPSTRUCT*>(lParam);
+  if (code == HC_ACTION && sent->message == WM_PAINT) ++paints[sent->hwnd];
+  return CallNextHookEx(nullptr, code, wParam, lParam);
+}
+LRESULT CALLBACK CountPostedPaints(int code, WPARAM wParam, LPARAM lParam) {
+  const MSG* msg = reinterpret_cast<const MSG*>(lParam);
+  if (code == HC_ACTION && wParam == PM_REMOVE && msg->message == WM_PAINT) ++paints[msg->hwnd];
+  return CallNextHookEx(nullptr, code, wParam, lParam);
+}
+
+TEST_P(WindowDensityTest, ADensityChangeDrawsEachControlOnce) {
+  if (GetParam() == Model::Windows7) GTEST_SKIP() << "Windows 7 is system-aware: it sends no WM_DPICHANGED";
+  int home = AskedDensity(), away = home == 144 ? 192 : 144;
+  Pump(300);
+  for (int dpi : {away, home}) {
+    SCOPED_TRACE("to " + std::to_string(dpi) + " dots per inch");
+    paints.clear();
+    HHOOK sent = SetWindowsHookExW(WH_CALLWNDPROC, CountPaints, nullptr, GetCurrentThreadId());
+    HHOOK posted = SetWindowsHookExW(WH_GETMESSAGE, CountPostedPaints, nullptr, GetCurrentThreadId());
+    RECT r;
+    GetWindowRect(window, &r);
+    ChangeDensity(dpi, r);
+    Pump(500);
+    UnhookWindowsHookEx(sent);
+    UnhookWindowsHookEx(posted);
+    for (const ExpectedControl& want : kExpected) {
+      EXPECT_EQ(paints[GetDlgItem(window, want.id)], 1) << "control " << want.id << " drawn so often";
+    }
   }
 }
 
