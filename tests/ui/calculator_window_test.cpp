@@ -173,48 +173,56 @@ LRESULT CALLBACK NoteCharacters(int code, WPARAM wParam, LPARAM lParam) {
   return CallNextHookEx(nullptr, code, wParam, lParam);
 }
 
-// Keys as the system delivers them from the keyboard, each down and up.
+// Keys as the system delivers them from the keyboard, each chord down and up, all
+// in one batch, which no other input comes between.
 void PressKeys(std::initializer_list<std::initializer_list<WORD>> chords) {
+  std::vector<INPUT> inputs;
   for (auto chord : chords) {
-    std::vector<INPUT> inputs;
     for (WORD key : chord) inputs.push_back({INPUT_KEYBOARD, {.ki = {key, 0, 0, 0, 0}}});
-    for (auto key = chord.end(); key != chord.begin();)
+    for (auto key = chord.end(); key != chord.begin();) {
       inputs.push_back({INPUT_KEYBOARD, {.ki = {*--key, 0, KEYEVENTF_KEYUP, 0, 0}}});
-    SendInput(static_cast<UINT>(inputs.size()), inputs.data(), sizeof(INPUT));
+    }
   }
+  SendInput(static_cast<UINT>(inputs.size()), inputs.data(), sizeof(INPUT));
 }
 
-// Enter and Esc in a field, by real keystrokes: no field is given a character
-// (a single-line field would beep at it), nothing changes and nothing calculates.
-// A digit typed after them shows that the keys did reach the field's window.
+// Enter and Esc in a field and on the button, by real keystrokes: no field is
+// given a character (a single-line field would beep at it), nothing changes and
+// nothing calculates. A digit typed after them, in the same batch, shows that the
+// keys did reach this window (the keyboard goes to the foreground window, which
+// another program of the session may take for a moment: then the batch is sent again).
 TEST_F(CalculatorWindowTest, EnterAndEscReachNoField) {
   Open(true);
   HWND field = GetDlgItem(window, FirstAttributeField + 3);
   HHOOK hook = SetWindowsHookExW(WH_GETMESSAGE, NoteCharacters, nullptr, GetCurrentThreadId());
-  for (int round = 0; round < 2; ++round) {
-    SCOPED_TRACE(round == 0 ? "the field" : "the button");
-    // The keyboard belongs to the foreground window: the window asks for it until it has it.
-    for (DWORD start = GetTickCount();
-         GetForegroundWindow() != window && GetTickCount() - start < Stretched(5000);) {
-      SetForegroundWindow(window);
-      WaitForEvent(20);
+  for (bool onTheButton : {false, true}) {
+    SCOPED_TRACE(onTheButton ? "the button" : "the field");
+    bool heard = false;
+    for (int attempt = 0; attempt < 5 && !heard; ++attempt) {
+      for (DWORD start = GetTickCount();
+           GetForegroundWindow() != window && GetTickCount() - start < Stretched(5000);) {
+        SetForegroundWindow(window);
+        WaitForEvent(20);
+      }
+      SetFocus(onTheButton ? GetDlgItem(window, CalculateButton) : field);
+      charactersToFields.clear();
+      // From the button, Tab leads to the level field, where the digit lands.
+      PressKeys({{VK_RETURN},
+                 {VK_ESCAPE},
+                 {VK_SHIFT, VK_RETURN},
+                 {VK_CONTROL, VK_RETURN},
+                 {VK_CONTROL, VK_SHIFT, VK_RETURN},
+                 {VK_SHIFT, VK_ESCAPE},
+                 {onTheButton ? WORD{VK_TAB} : WORD{'7'}},
+                 {'7'}});
+      for (DWORD start = GetTickCount(); !heard && GetTickCount() - start < Stretched(2000);) {
+        WaitForEvent(20);
+        heard = charactersToFields.find(L'7') != std::wstring::npos;
+      }
     }
-    ASSERT_EQ(GetForegroundWindow(), window);
-    SetFocus(round == 0 ? field : GetDlgItem(window, CalculateButton));
-    charactersToFields.clear();
-    PressKeys({{VK_RETURN},
-               {VK_ESCAPE},
-               {VK_SHIFT, VK_RETURN},
-               {VK_CONTROL, VK_RETURN},
-               {VK_CONTROL, VK_SHIFT, VK_RETURN},
-               {VK_SHIFT, VK_ESCAPE}});
-    SetFocus(field);
-    PressKeys({{'7'}});
-    for (DWORD start = GetTickCount();
-         charactersToFields.find(L'7') == std::wstring::npos && GetTickCount() - start < Stretched(5000);) {
-      WaitForEvent(20);
-    }
-    EXPECT_EQ(charactersToFields, L"7") << "characters given to the fields";
+    ASSERT_TRUE(heard) << "the keystrokes never reached the window";
+    EXPECT_EQ(charactersToFields.substr(0, charactersToFields.find(L'7')), L"")
+        << "characters given to the fields";
   }
   UnhookWindowsHookEx(hook);
   EXPECT_EQ(TextOf(GetDlgItem(window, TotalCostField)), L"") << "Enter or Esc calculated";

@@ -54,11 +54,12 @@ RECT CentredOn(SIZE size, const RECT& about) {
   return {left, top, left + size.cx, top + size.cy};
 }
 
-// The window's centre is `about`'s, to the half pixel an odd difference leaves.
-void ExpectCentredOn(const RECT& r, const RECT& about) {
-  EXPECT_LE(abs((r.left + r.right) - (about.left + about.right)), 1)
+// The window's centre is `about`'s, to the half pixel an odd difference leaves
+// each time it is centred (`times`).
+void ExpectCentredOn(const RECT& r, const RECT& about, int times = 1) {
+  EXPECT_LE(abs((r.left + r.right) - (about.left + about.right)), times)
       << "at " << Describe(r) << ", not about the centre of " << Describe(about);
-  EXPECT_LE(abs((r.top + r.bottom) - (about.top + about.bottom)), 1)
+  EXPECT_LE(abs((r.top + r.bottom) - (about.top + about.bottom)), times)
       << "at " << Describe(r) << ", not about the centre of " << Describe(about);
 }
 
@@ -457,10 +458,10 @@ TEST_P(WindowDensityTest, ADensityChangeWhileMinimizedOrMaximizedHoldsOnceRestor
   int home = AskedDensity(), away = home == 144 ? 192 : 144;
   for (int state : {SW_MINIMIZE, SW_MAXIMIZE}) {
     SCOPED_TRACE(state == SW_MINIMIZE ? "minimized" : "maximized");
-    RECT restored;
-    GetWindowRect(window, &restored);
     for (int dpi : {away, home}) {
       SCOPED_TRACE("to " + std::to_string(dpi) + " dots per inch");
+      RECT restored;
+      GetWindowRect(window, &restored);
       ShowWindow(window, state);
       Pump(100);
       RECT now;
@@ -474,8 +475,9 @@ TEST_P(WindowDensityTest, ADensityChangeWhileMinimizedOrMaximizedHoldsOnceRestor
       Pump(100);
       ASSERT_FALSE(IsIconic(window) || IsZoomed(window));
       ExpectLayoutAtScale(ExpectedScaleAt(dpi));
+      // Centred twice: sized while minimized or maximized, and measured once restored.
       GetWindowRect(window, &now);
-      ExpectCentredOn(now, restored);
+      ExpectCentredOn(now, restored, 2);
     }
   }
 }
