@@ -22,7 +22,7 @@ void StartToolkit() {
   INITCOMMONCONTROLSEX controls = {sizeof controls, ICC_STANDARD_CLASSES | ICC_WIN95_CLASSES};
   InitCommonControlsEx(&controls);
   InitCommonControls();
-  // COM for this thread, as the common controls expect of the thread that makes them.
+  // COM for the program's one thread; StopToolkit undoes it where it was started.
   comStarted = SUCCEEDED(CoInitialize(nullptr));
 }
 
