@@ -649,13 +649,18 @@ TEST_F(CalculatorWindowTest, NoTimerWhileThePointerIsAwayOrTheWindowMinimized) {
   }
   ASSERT_EQ(query.hwndTrack, field) << "the field did not ask to hear when the pointer leaves";
   HHOOK hook = SetWindowsHookExW(WH_GETMESSAGE, CountTimers, nullptr, GetCurrentThreadId());
+  // A while of the wait's own, not stretched where everything runs slower: a
+  // timer of 200 ms would come several times in it anywhere.
+  auto waitAWhile = [] {
+    for (DWORD start = GetTickCount(); GetTickCount() - start < 1500;) WaitForEvent(20);
+  };
   SetCursorPos(0, 0);
   timerMessages = 0;
-  Pump(1500);
+  waitAWhile();
   EXPECT_EQ(timerMessages, 0) << "timer messages while the pointer was away";
   ShowWindow(window, SW_MINIMIZE);
   timerMessages = 0;
-  Pump(1500);
+  waitAWhile();
   EXPECT_EQ(timerMessages, 0) << "timer messages while minimized";
   UnhookWindowsHookEx(hook);
 }
