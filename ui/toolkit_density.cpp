@@ -15,7 +15,6 @@ namespace {
 struct FormLayout {
   SIZE client;         // in form units
   int dpi;             // the density the form is laid out for; 0 before a form
-  int scale;           // the scale it stands at there, in thousandths
   bool checkRestored;  // fitted while minimized or maximized: measure once restored
 } Form;
 
@@ -66,9 +65,11 @@ int FormScaleAt(int dpi) {
 }
 
 SIZE ClientAt(int scale) { return {ScaledAt(Form.client.cx, scale), ScaledAt(Form.client.cy, scale)}; }
+// The form's size at the scale its controls stand at now.
+SIZE ClientNow() { return {ScaledLength(Form.client.cx), ScaledLength(Form.client.cy)}; }
 
-SIZE OuterSizeOf(HWND window, int dpi, int scale) {
-  return OuterSizeAt(ClientAt(scale), static_cast<DWORD>(GetWindowLongW(window, GWL_STYLE)),
+SIZE OuterSizeOf(HWND window, int dpi, SIZE client) {
+  return OuterSizeAt(client, static_cast<DWORD>(GetWindowLongW(window, GWL_STYLE)),
                      static_cast<DWORD>(GetWindowLongW(window, GWL_EXSTYLE)), dpi);
 }
 
@@ -101,7 +102,7 @@ RECT PlaceOf(SIZE outer, const RECT* about) { return about ? CentredOn(outer, *a
 // of the system's density, and so does Wine), the window grown or shrunk by the
 // difference, placed again as it was placed.
 void CorrectClientArea(HWND window, const RECT* about) {
-  SIZE client = ClientAt(Form.scale);
+  SIZE client = ClientNow();
   RECT drawn, outer;
   GetClientRect(window, &drawn);
   if (drawn.right == client.cx && drawn.bottom == client.cy) return;
@@ -126,7 +127,7 @@ void SizeRestoredRectangle(HWND window, SIZE outer) {
 // The window sized for the form at its scale, in the frame Windows reports for
 // the form's density, centred on the screen or on `suggested`.
 void SizeWindowToForm(HWND window, const RECT* suggested) {
-  SIZE outer = OuterSizeOf(window, Form.dpi, Form.scale);
+  SIZE outer = OuterSizeOf(window, Form.dpi, ClientNow());
   if (IsIconic(window) || IsZoomed(window)) {
     SizeRestoredRectangle(window, outer);
     return;
@@ -147,10 +148,9 @@ WindowPlacement CentreOnScreen(int outerWidth, int outerHeight, int screenWidth,
 }
 
 RECT PlaceNewForm(int clientWidth, int clientHeight, DWORD style) {
-  Form = {{clientWidth, clientHeight}, SystemDensity(), 0, false};
-  Form.scale = FormScaleAt(Form.dpi);
-  PlaceControlsAt(Form.scale);
-  return PlaceOf(OuterSizeAt(ClientAt(Form.scale), style, 0, Form.dpi), nullptr);
+  Form = {{clientWidth, clientHeight}, SystemDensity(), false};
+  PlaceControlsAt(FormScaleAt(Form.dpi));
+  return PlaceOf(OuterSizeAt(ClientNow(), style, 0, Form.dpi), nullptr);
 }
 
 void FitFormToDensity(int dpi, const RECT* suggested) {
@@ -159,11 +159,11 @@ void FitFormToDensity(int dpi, const RECT* suggested) {
   bool newDensity = dpi != Form.dpi;
   if (newDensity) MakeFontsFor(dpi);
   Form.dpi = dpi;
-  Form.scale = FormScaleAt(dpi);
+  int scale = FormScaleAt(dpi);
   // Fonts and places change under one hold, so every control is drawn once.
   HoldFormDrawing();
   if (newDensity) WearFontsAgain();
-  PlaceControlsAt(Form.scale);
+  PlaceControlsAt(scale);
   FitTooltipToForm();
   LetFormDraw();
   if (newDensity) DeleteFontsMadeBefore();
@@ -182,7 +182,7 @@ void FinishFitOnRestore() {
 bool SizeForDensity(int dpi, SIZE* size) {
   HWND window = FormWindow();
   if (!window || dpi <= 0 || !size) return false;
-  *size = OuterSizeOf(window, dpi, FormScaleAt(dpi));
+  *size = OuterSizeOf(window, dpi, ClientAt(FormScaleAt(dpi)));
   return true;
 }
 

@@ -77,9 +77,10 @@ bool AnswerTooltip(const NMHDR& header) {
   if (!tooltip || header.hwndFrom != tooltip || header.code != TTN_GETDISPINFOW) return false;
   NMTTDISPINFOW& info = *const_cast<NMTTDISPINFOW*>(reinterpret_cast<const NMTTDISPINFOW*>(&header));
   HWND control = reinterpret_cast<HWND>(header.idFrom);
-  TooltipText hint = ControlHint(ControlIdOf(control));
+  int id = ControlIdOf(control);
+  TooltipText hint = ControlHint(id);
   static std::u16string shown;  // the tooltip reads the text after this returns
-  shown = hint ? hint(ControlIdOf(control), WindowText(control)) : std::u16string();
+  shown = hint ? hint(id, WindowText(control)) : std::u16string();
   info.lpszText = reinterpret_cast<wchar_t*>(shown.data());  // Windows' wchar_t is UTF-16
   info.szText[0] = L'\0';
   info.hinst = nullptr;

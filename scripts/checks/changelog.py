@@ -73,14 +73,18 @@ def has_history(tree):
     return (git(tree, "rev-parse", "--is-shallow-repository") or "").strip() == "false"
 
 
+def first_set_here(tree, version):
+    """Whether this commit (HEAD) is the one that first sets `version`."""
+    parent = git(tree, "show", "HEAD~1:CMakeLists.txt")
+    return parent is None or version_in(parent) != version
+
+
 def commit_problems(tree, listed):
     found = []
     for index, (version, commit) in enumerate(listed):
         name = dotted(version)
         if commit is None:
-            parent = git(tree, "show", "HEAD~1:CMakeLists.txt")
-            first_set_here = parent is None or version_in(parent) != version
-            if index == 0 and first_set_here:
+            if index == 0 and first_set_here(tree, version):
                 continue  # the release's own commit: named in the next one
             found.append(f"the entry of {name} names no commit (a line \"Made from commit `<hash>` of `main`\")")
             continue
