@@ -99,6 +99,15 @@ def main():
     driver = Driver(build_dir)
     calc = Calculator(build_dir, driver, "tests/kalkulator_probe.exe").open()
     fields = [24] + list(range(10, 19))
+    # The fields' buffers and the heap grow, once, to hold the longest texts they are given.
+    # A first press with every field as long as a random text can be brings them there
+    # before anything is counted, so that a short run (the virtual machine's) counts what
+    # its presses keep, not that one growth.
+    for field in fields:
+        assert driver.ask("settexthex", field, hex16(" -5" + "\u0142" * 33000)) == "ok"
+    driver.ask("click", 25)
+    total, sum_bonus = model(" -5" + "\u0142" * 33000, [" -5" + "\u0142" * 33000] * 9)
+    assert driver.ask("waittext", 20, scaled_ms(60000), total) == "ok", "the first, longest press"
     samples = []
     mismatches = 0
     started = time.monotonic()
