@@ -94,7 +94,7 @@ const KalkLink = (function () {
     return good ? { texts: texts, name: name } : false;
   }
 
-  return { LIMIT: LIMIT, encodeText: encodeText, decodeText: decodeText, sheetFragment: sheetFragment,
+  return { LIMIT: LIMIT, FRAGMENT_LIMIT: FRAGMENT_LIMIT, encodeText: encodeText, decodeText: decodeText, sheetFragment: sheetFragment,
     sheetOf: sheetOf };
 })();
 if (typeof module === 'object') module.exports = KalkLink;

@@ -1,22 +1,35 @@
 'use strict';
 // The sheets this device keeps, in the browser's storage, one key a sheet, so that
 // tabs writing different sheets never touch each other's. Each of a sheet's
-// parts (its name, each of its ten texts, the results of its last press) carries
-// the time it was last changed and the tab that changed it. A tab writes a sheet
-// by merging it with what is stored, part by part, the later change winning, and
-// takes other tabs' writes the same way from the storage event: edits to
-// different sheets or parts all survive, and the same part ends as its last edit
-// in every tab.
+// parts (its name, each of its ten texts, the results of its last press, and
+// whether it is removed) carries the time it was last changed and the tab that
+// changed it. A tab writes a sheet by merging it with what is stored, part by
+// part, the later change winning, and takes other tabs' writes the same way from
+// the storage event: edits to different sheets or parts all survive, and the same
+// part ends as its last change in every tab and in the storage, whatever order
+// the writes arrive in.
+//
+// A removal is such a part too (a tombstone: the sheet stays stored, marked
+// removed), so that a removal and another tab's edit of the same sheet merge
+// like any two changes: a sheet is listed unless its removal is its last change.
+// An edit made after the removal, by a tab that had not heard of it yet, brings
+// the sheet back with the edit in every tab.
 const KalkSheets = (function () {
   const PREFIX = 'kalkulator-treningu-karta-';
   // The sheet shown last on this device, which the plain address opens.
   const SHOWN = 'kalkulator-treningu-pokazana';
-  // Where the releases before kept one sheet, and the one a link's sheet replaced.
-  const OLD_OWN = 'kalkulator-treningu';
-  const OLD_PREVIOUS = 'kalkulator-treningu-poprzednia';
+  // Where the releases before 1.2.0 kept one sheet, and the one a link's sheet
+  // replaced, each with the sheet it became. Such a release may still be open in
+  // another tab, or served at another path of the origin, and write there: the
+  // keys stay, and what was last taken from each is noted under TAKEN, so that
+  // a later write there is taken as an edit of its sheet.
+  const OLD = [['kalkulator-treningu', 'dawna'], ['kalkulator-treningu-poprzednia', 'dawna-poprzednia']];
+  const TAKEN = 'kalkulator-treningu-wczytano-';
   const FORMAT = 'kalkulator-treningu-karty';
   const FORMAT_VERSION = 1;
   const FIELD_COUNT = 10;
+  // Release 1.2.0 wrote sheets without the removal's part: never removed.
+  const NEVER_REMOVED = [false, 0, ''];
 
   // A part: [value, time, tab]. Of two, the later; at the same time, the greater tab.
   function later(a, b) {
@@ -29,7 +42,20 @@ const KalkSheets = (function () {
       name: later(a.name, b.name),
       fields: a.fields.map(function (part, i) { return later(part, b.fields[i]); }),
       results: later(a.results, b.results),
+      gone: later(a.gone, b.gone),
     };
+  }
+  // Listed unless removed by its last change.
+  function isListedSheet(sheet) {
+    if (!sheet.gone[0]) return true;
+    return [sheet.name, sheet.results].concat(sheet.fields).some(function (part) {
+      return later(part, sheet.gone) === part;
+    });
+  }
+
+  // What a text field makes of a text: it drops line breaks.
+  function asFieldHolds(text) {
+    return text.replace(/[\r\n]/g, '');
   }
 
   function isTexts(list, count) {
@@ -42,7 +68,9 @@ const KalkSheets = (function () {
   }
   function isText(value) { return typeof value === 'string'; }
   function isResults(value) { return isTexts(value, 2); }
-  // A stored sheet as written by this page, or null.
+  function isFlag(value) { return typeof value === 'boolean'; }
+  // A stored sheet as written by this page (or release 1.2.0), or null; always
+  // built afresh, so that two equal sheets write the same text.
   function readSheet(json, id) {
     let sheet = null;
     try {
@@ -52,11 +80,15 @@ const KalkSheets = (function () {
     }
     const good = sheet && sheet.id === id && typeof sheet.made === 'number' && isPart(sheet.name, isText) &&
       Array.isArray(sheet.fields) && sheet.fields.length === FIELD_COUNT &&
-      sheet.fields.every(function (part) { return isPart(part, isText); }) && isPart(sheet.results, isResults);
-    return good ? sheet : null;
+      sheet.fields.every(function (part) { return isPart(part, isText); }) && isPart(sheet.results, isResults) &&
+      (sheet.gone === undefined || isPart(sheet.gone, isFlag));
+    if (!good) return null;
+    return {
+      id: id, made: sheet.made, name: sheet.name, fields: sheet.fields, results: sheet.results,
+      gone: sheet.gone || NEVER_REMOVED,
+    };
   }
-  // A sheet's texts as a player sees them: { name, fields, results }.
-  function plainSheet(sheet) {
+  function plainOf(sheet) {
     return {
       name: sheet.name[0],
       fields: sheet.fields.map(function (part) { return part[0]; }),
@@ -74,7 +106,10 @@ const KalkSheets = (function () {
   // A store over the browser's storage (null where there is none): the sheets
   // kept, read once, and from then on what this tab and the others write.
   function openStore(storage, tab, clock) {
-    const store = { storage: storage, tab: tab, clock: clock, last: 0, made: 0, sheets: {}, keeps: !!storage };
+    const store = {
+      storage: storage, tab: tab, clock: clock, last: 0, made: 0, sheets: {}, order: null,
+      unwritten: new Set(),
+    };
     if (!storage) return store;
     try {
       for (let i = 0; i < storage.length; i++) {
@@ -83,11 +118,15 @@ const KalkSheets = (function () {
         const sheet = readSheet(storage.getItem(key), key.slice(PREFIX.length));
         if (sheet) takeSheet(store, sheet);
       }
-      upgradeOldSheets(store);
+      OLD.forEach(function (pair) { takeOldSheet(store, pair); });
     } catch (refused) {
-      store.keeps = false;
+      store.storage = null;  // a storage that cannot even be read keeps nothing
     }
     return store;
+  }
+  // Whether every change of this tab is in the storage.
+  function keepsSheets(store) {
+    return !!store.storage && store.unwritten.size === 0;
   }
 
   // A time later than every change this tab has seen, so that an edit made after
@@ -97,30 +136,37 @@ const KalkSheets = (function () {
     return store.last;
   }
   function noteTimes(store, sheet) {
-    [sheet.name, sheet.results].concat(sheet.fields).forEach(function (part) {
+    [sheet.name, sheet.results, sheet.gone].concat(sheet.fields).forEach(function (part) {
       store.last = Math.max(store.last, part[1]);
     });
     store.made = Math.max(store.made, sheet.made);
   }
+  // Merges a sheet in; true where the list's members or order may have changed.
   function takeSheet(store, sheet) {
     noteTimes(store, sheet);
     const kept = store.sheets[sheet.id];
-    store.sheets[sheet.id] = kept ? mergeSheets(kept, sheet) : sheet;
+    const merged = kept ? mergeSheets(kept, sheet) : sheet;
+    store.sheets[sheet.id] = merged;
+    if (!kept || isListedSheet(kept) !== isListedSheet(merged) || kept.made !== merged.made) store.order = null;
+    return merged;
   }
 
-  // Writes one sheet, merged with what another tab may have stored meanwhile.
-  // False where the storage refuses it (full, or taken away): from then on the
-  // store keeps nothing, and says so through `keeps`.
+  // Writes one sheet, merged with what another tab may have stored meanwhile,
+  // and any this tab could not write before. A write the storage refuses (full,
+  // or taken away) waits for the next one: until then the store does not keep
+  // everything, and says so through `keepsSheets`.
   function writeSheet(store, id) {
-    if (!store.keeps) return false;
+    store.unwritten.add(id);
+    if (!store.storage) return;
     try {
-      const stored = readSheet(store.storage.getItem(PREFIX + id), id);
-      if (stored) takeSheet(store, stored);
-      store.storage.setItem(PREFIX + id, JSON.stringify(store.sheets[id]));
-      return true;
+      store.unwritten.forEach(function (waiting) {
+        const stored = readSheet(store.storage.getItem(PREFIX + waiting), waiting);
+        if (stored) takeSheet(store, stored);
+        store.storage.setItem(PREFIX + waiting, JSON.stringify(store.sheets[waiting]));
+        store.unwritten.delete(waiting);
+      });
     } catch (full) {
-      store.keeps = false;
-      return false;
+      // What was written stays written; the rest waits.
     }
   }
 
@@ -135,119 +181,143 @@ const KalkSheets = (function () {
       name: [plain.name, at, store.tab],
       fields: plain.fields.map(function (text) { return [text, at, store.tab]; }),
       results: [plain.results.slice(), at, store.tab],
+      gone: [false, at, store.tab],
     };
+    store.order = null;
     writeSheet(store, id);
     return id;
   }
-  // One part changed by this tab: 'name', a field by its number, or 'results'.
+  // One part changed by this tab: 'name', a field by its number, 'results', or
+  // 'gone' (removed, or brought back).
   function changeSheet(store, id, part, value) {
     const sheet = store.sheets[id];
+    const listed = isListedSheet(sheet);
     const changed = [part === 'results' ? value.slice() : value, nextTime(store), store.tab];
-    if (part === 'name') sheet.name = changed; else if (part === 'results') sheet.results = changed;
+    if (part === 'name' || part === 'results' || part === 'gone') sheet[part] = changed;
     else sheet.fields[part] = changed;
+    if (listed !== isListedSheet(sheet)) store.order = null;
     writeSheet(store, id);
   }
-  // Takes a sheet away and returns it whole, to bring back with `bringBackSheet`.
-  function removeSheet(store, id) {
-    const sheet = store.sheets[id];
-    delete store.sheets[id];
-    if (store.keeps) {
-      try {
-        store.storage.removeItem(PREFIX + id);
-      } catch (refused) {
-        store.keeps = false;
-      }
-    }
-    return sheet;
-  }
-  function bringBackSheet(store, sheet) {
-    takeSheet(store, sheet);
-    writeSheet(store, sheet.id);
-  }
+  function removeSheet(store, id) { changeSheet(store, id, 'gone', true); }
+  function bringBackSheet(store, id) { changeSheet(store, id, 'gone', false); }
 
-  // Another tab's write, from a storage event: the id of the sheet it changed and
-  // the sheet as this tab had it before ({ id, before }), or null where the key is
-  // not a sheet's. A sheet removed there is gone here too.
+  // Another tab's write, from a storage event: { id, listed, was } for the sheet
+  // it changed (listed now, and before), or null where nothing of ours changed.
+  // Where this tab holds something newer than what was written, it writes the
+  // merge back, so that the storage ends with every change too.
   function takeStorageChange(store, key, json) {
-    if (typeof key !== 'string' || key.slice(0, PREFIX.length) !== PREFIX) return null;
+    if (typeof key !== 'string') return null;
+    const old = OLD.find(function (pair) { return pair[0] === key; });
+    if (old) return takeOldSheet(store, old);
+    if (key.slice(0, PREFIX.length) !== PREFIX) return null;
     const id = key.slice(PREFIX.length);
-    const before = store.sheets[id] || null;
-    if (json === null) {
-      delete store.sheets[id];
-      return { id: id, before: before };
-    }
-    const sheet = readSheet(json, id);
-    if (!sheet) return null;
-    takeSheet(store, sheet);
-    return { id: id, before: before };
+    const sheet = json === null ? null : readSheet(json, id);
+    if (!sheet) return null;  // a key cleared by hand, or no sheet of ours
+    const before = store.sheets[id];
+    const was = !!before && isListedSheet(before);
+    const merged = takeSheet(store, sheet);
+    if (JSON.stringify(merged) !== JSON.stringify(sheet)) writeSheet(store, id);
+    return { id: id, listed: isListedSheet(merged), was: was };
   }
 
-  // The kept sheets in the order they were made.
-  function listSheets(store) {
-    return Object.keys(store.sheets).map(function (id) { return store.sheets[id]; }).sort(function (a, b) {
-      return a.made - b.made || (a.id < b.id ? -1 : a.id > b.id ? 1 : 0);
-    });
+  // What an older release wrote to its key since it was last taken, as edits of
+  // the sheet it became (made now where there is none yet): { id, listed, was },
+  // or null where there is nothing new.
+  function takeOldSheet(store, pair) {
+    const text = store.storage.getItem(pair[0]);
+    let taken = null;
+    try {
+      taken = store.storage.getItem(TAKEN + pair[1]);
+    } catch (refused) {
+      taken = null;
+    }
+    const sheet = oldSheet(text);
+    if (!sheet || text === taken) return null;
+    const kept = store.sheets[pair[1]];
+    const was = !!kept && isListedSheet(kept);
+    if (!kept) {
+      addSheet(store, { name: '', fields: sheet.fields, results: sheet.results }, pair[1]);
+      if (!store.storage.getItem(SHOWN)) rememberShown(store, pair[1]);
+    } else {
+      const before = oldSheet(taken) || plainOf(kept);
+      sheet.fields.forEach(function (value, i) {
+        if (value !== before.fields[i]) changeSheet(store, pair[1], i, value);
+      });
+      if (!sameTexts(sheet.results, before.results)) changeSheet(store, pair[1], 'results', sheet.results);
+    }
+    try {
+      store.storage.setItem(TAKEN + pair[1], text);
+    } catch (full) {
+      // Taken again on the next visit: the same texts, the same sheet.
+    }
+    return { id: pair[1], listed: isListedSheet(store.sheets[pair[1]]), was: was };
   }
-  // A kept sheet with this name and these texts, or null.
+  function oldSheet(text) {
+    let sheet = null;
+    try {
+      sheet = JSON.parse(text);
+    } catch (unreadable) {
+      return null;
+    }
+    const good = sheet && isTexts(sheet.fields, FIELD_COUNT) && isTexts(sheet.results, 2);
+    return good ? { fields: sheet.fields.map(asFieldHolds), results: sheet.results } : null;
+  }
+
+  // The listed sheets' ids in the order they were made, worked out again only
+  // when a sheet comes or goes.
+  function listSheets(store) {
+    if (!store.order) {
+      store.order = Object.keys(store.sheets).map(function (id) { return store.sheets[id]; })
+        .filter(isListedSheet).sort(function (a, b) {
+          return a.made - b.made || (a.id < b.id ? -1 : a.id > b.id ? 1 : 0);
+        }).map(function (sheet) { return sheet.id; });
+    }
+    return store.order;
+  }
+  function isListed(store, id) {
+    return Object.prototype.hasOwnProperty.call(store.sheets, id) && isListedSheet(store.sheets[id]);
+  }
+  // A sheet's texts as a player sees them, { name, fields, results }, removed or not; null for none.
+  function plainSheet(store, id) {
+    return Object.prototype.hasOwnProperty.call(store.sheets, id) ? plainOf(store.sheets[id]) : null;
+  }
+  // A listed sheet with this name and these texts, or null.
   function findSheet(store, name, fields) {
-    const found = listSheets(store).find(function (sheet) {
-      const plain = plainSheet(sheet);
+    const found = listSheets(store).find(function (id) {
+      const plain = plainOf(store.sheets[id]);
       return plain.name === name && sameTexts(plain.fields, fields);
     });
-    return found ? found.id : null;
+    return found || null;
   }
 
   function shownLast(store) {
     try {
       const id = store.storage && store.storage.getItem(SHOWN);
-      return id && store.sheets[id] ? id : null;
+      return id && isListed(store, id) ? id : null;
     } catch (refused) {
       return null;
     }
   }
   function rememberShown(store, id) {
-    if (!store.keeps) return;
     try {
-      store.storage.setItem(SHOWN, id);
+      if (store.storage) store.storage.setItem(SHOWN, id);
     } catch (full) {
-      store.keeps = false;
+      // Which sheet was shown is no sheet: the plain address opens the first.
     }
   }
 
-  // The releases before kept one sheet and the one a link's sheet replaced, as
-  // { fields, results }: both become sheets of the list, under ids of their own
-  // so that two tabs upgrading at once make each only once. The old keys go once
-  // the new ones are written.
-  function upgradeOldSheets(store) {
-    const old = [[OLD_OWN, 'dawna'], [OLD_PREVIOUS, 'dawna-poprzednia']];
-    let found = 0;
-    old.forEach(function (pair) {
-      let sheet = null;
-      try {
-        sheet = JSON.parse(store.storage.getItem(pair[0]));
-      } catch (unreadable) {
-        sheet = null;
-      }
-      if (!sheet || !isTexts(sheet.fields, FIELD_COUNT) || !isTexts(sheet.results, 2)) return;
-      found++;
-      if (!store.sheets[pair[1]]) addSheet(store, { name: '', fields: sheet.fields, results: sheet.results }, pair[1]);
-    });
-    if (!found || !store.keeps) return;
-    if (!shownLast(store)) rememberShown(store, store.sheets.dawna ? 'dawna' : 'dawna-poprzednia');
-    if (store.keeps) old.forEach(function (pair) { store.storage.removeItem(pair[0]); });
-  }
-
-  // The backup file's text: every sheet's name, texts and results, in order.
+  // The backup file's text: every listed sheet's name, texts and results, in order.
   function backupText(store) {
     return JSON.stringify({
       format: FORMAT,
       version: FORMAT_VERSION,
-      sheets: listSheets(store).map(plainSheet),
+      sheets: listSheets(store).map(function (id) { return plainOf(store.sheets[id]); }),
     }, null, 1) + '\n';
   }
-  // The sheets of a backup file's text, { sheets }, or { problem } where it is
-  // 'broken' (no JSON, or not sheets as written), 'foreign' (another program's
-  // JSON) or 'newer' (a format this page does not know yet).
+  // The sheets of a backup file's text, { sheets }, each text as a field holds
+  // it, or { problem } where it is 'broken' (no JSON, or not sheets as written),
+  // 'foreign' (another program's JSON) or 'newer' (a format this page does not
+  // know yet).
   function readBackup(text) {
     let backup;
     try {
@@ -261,30 +331,34 @@ const KalkSheets = (function () {
     if (!Array.isArray(backup.sheets) || !backup.sheets.every(isPlain)) return { problem: 'broken' };
     return {
       sheets: backup.sheets.map(function (sheet) {
-        return { name: sheet.name, fields: sheet.fields.slice(), results: sheet.results.slice() };
+        return {
+          name: asFieldHolds(sheet.name), fields: sheet.fields.map(asFieldHolds),
+          results: sheet.results.map(asFieldHolds),
+        };
       }),
     };
   }
-  // Adds a backup's sheets but those kept already, unchanged (name, texts and
-  // results). Returns the ids added, in the file's order.
+  // Adds a backup's sheets but those listed already, unchanged (name, texts and
+  // results), and those twice in the file. Returns the ids added, in the file's order.
   function addBackup(store, sheets) {
+    const textsOf = function (plain) { return JSON.stringify([plain.name, plain.fields, plain.results]); };
+    const listed = new Set(listSheets(store).map(function (id) { return textsOf(plainOf(store.sheets[id])); }));
     const added = [];
     sheets.forEach(function (sheet) {
-      const same = listSheets(store).some(function (kept) {
-        const plain = plainSheet(kept);
-        return plain.name === sheet.name && sameTexts(plain.fields, sheet.fields) &&
-          sameTexts(plain.results, sheet.results);
-      });
-      if (!same) added.push(addSheet(store, sheet));
+      const texts = textsOf(sheet);
+      if (listed.has(texts)) return;
+      listed.add(texts);
+      added.push(addSheet(store, sheet));
     });
     return added;
   }
 
   return {
-    openStore: openStore, addSheet: addSheet, changeSheet: changeSheet, removeSheet: removeSheet,
-    bringBackSheet: bringBackSheet, takeStorageChange: takeStorageChange, listSheets: listSheets,
-    findSheet: findSheet, plainSheet: plainSheet, shownLast: shownLast, rememberShown: rememberShown,
-    backupText: backupText, readBackup: readBackup, addBackup: addBackup, mergeSheets: mergeSheets,
+    openStore: openStore, keepsSheets: keepsSheets, addSheet: addSheet, changeSheet: changeSheet,
+    removeSheet: removeSheet, bringBackSheet: bringBackSheet, takeStorageChange: takeStorageChange,
+    listSheets: listSheets, isListed: isListed, plainSheet: plainSheet, findSheet: findSheet,
+    shownLast: shownLast, rememberShown: rememberShown, backupText: backupText, readBackup: readBackup,
+    addBackup: addBackup, mergeSheets: mergeSheets, asFieldHolds: asFieldHolds,
   };
 })();
 if (typeof module === 'object') module.exports = KalkSheets;

@@ -48,11 +48,12 @@ def write(path, text):
 
 def without_comments(text, css=False):
     """The page's script or style without its comments (a script's lines that are only a
-    comment; every comment of the style), which the sources keep for their readers and the
-    players' page need not carry. No string of either holds a comment's mark."""
+    comment; every comment of the style) and the script without its lines' indents, which
+    the sources keep for their readers and the players' page need not carry. No string of
+    either holds a comment's mark, and no string of the script spans lines."""
     if css:
         return re.sub(r"/\*.*?\*/\n?", "", text, flags=re.S)
-    return "".join(line for line in text.splitlines(keepends=True) if not re.match(r"\s*//", line))
+    return "".join(line.lstrip(" ") for line in text.splitlines(keepends=True) if not re.match(r"\s*//", line))
 
 
 def page(script, style, site):
@@ -111,7 +112,7 @@ def main():
     with open(args.wasm, "rb") as f:
         wasm = base64.b64encode(f.read()).decode()
     # The link's encoding and the sheet store are files of their own, which node's tests load too.
-    parts = [read(os.path.join(WEB, name)) for name in ("link_codec.js", "sheet_store.js", "page.js")]
+    parts = [read(os.path.join(WEB, name)) for name in ("link_codec.js", "sheet_store.js", "sheet_tab.js", "page.js")]
     script = without_comments(read(args.core).strip() + "\nconst KALK_WASM = '" + wasm + "';\n" + "".join(parts))
     write(args.out, page(script, style, site=False))
     if args.site:

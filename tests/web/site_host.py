@@ -14,6 +14,7 @@ class _Files(http.server.SimpleHTTPRequestHandler):
                       ".webmanifest": "application/manifest+json", ".js": "text/javascript"}
     sites = {}  # sub-path: folder
     index_without_slash = False
+    page_everywhere = False
 
     def translate_path(self, path):
         # A host that serves a folder's index at its address without the closing
@@ -25,6 +26,9 @@ class _Files(http.server.SimpleHTTPRequestHandler):
             if path.startswith(sub_path):
                 self.directory = folder
                 return super().translate_path("/" + path[len(sub_path):])
+        if self.page_everywhere:  # as hosts of single-page apps answer any other path with the page
+            self.directory = self.sites[SUB_PATH]
+            return super().translate_path("/index.html")
         return "/nonexistent"
 
     def log_message(self, *args):
@@ -36,10 +40,11 @@ class SiteHost:
     max-age), as common static hosts do for ten minutes or more; by default it says
     nothing, and browsers keep nothing for long."""
 
-    def __init__(self, folder, cache_seconds=None, more_sites=None, index_without_slash=False):
+    def __init__(self, folder, cache_seconds=None, more_sites=None, index_without_slash=False, page_everywhere=False):
         """more_sites: other folders on the same origin, {sub-path: folder}, as a
         host serves many projects' pages. index_without_slash: the site's index is
-        served at its sub-path without the closing slash too."""
+        served at its sub-path without the closing slash too. page_everywhere: every
+        path outside the sites answers with the site's index."""
         self.folder = folder
         self.sites = {SUB_PATH: folder, **(more_sites or {})}
         self.port = 0
@@ -47,6 +52,7 @@ class SiteHost:
         self.requests = []
         self.cache_seconds = cache_seconds
         self.index_without_slash = index_without_slash
+        self.page_everywhere = page_everywhere
 
     def start(self):
         requests = self.requests
@@ -55,6 +61,7 @@ class SiteHost:
         class Logged(_Files):
             sites = self.sites
             index_without_slash = self.index_without_slash
+            page_everywhere = self.page_everywhere
 
             def do_GET(self):
                 requests.append(self.path)

@@ -55,10 +55,13 @@ READ_FIELDS_HEX = TOHEX + """
     return ['level', 'a0', 'a1', 'a2', 'a3', 'a4', 'a5', 'a6', 'a7', 'a8', 'total', 'sum',
             'h0', 'h1', 'h2', 'h3', 'h4', 'h5', 'h6', 'h7', 'h8']
       .map(id => { const e = document.getElementById(id); return tohex(e.value !== undefined ? e.value : e.textContent); });"""
-# Every kept sheet (one key a sheet), in the list's order, its thirteen texts as UTF-16 in hex.
+# Every kept sheet (one key a sheet), in the list's order, its thirteen texts as UTF-16 in hex;
+# a sheet whose last change is its removal is stored, but not kept.
 KEPT_HEX = TOHEX + """
+    const last = s => [s.name, s.results, s.gone].concat(s.fields)
+      .reduce((a, b) => b[1] > a[1] || b[1] === a[1] && b[2] >= a[2] ? b : a);
     return Object.keys(localStorage).filter(k => k.startsWith('kalkulator-treningu-karta-'))
-      .map(k => JSON.parse(localStorage.getItem(k)))
+      .map(k => JSON.parse(localStorage.getItem(k))).filter(s => !(s.gone && last(s) === s.gone && s.gone[0]))
       .sort((a, b) => a.made - b.made || (a.id < b.id ? -1 : 1))
       .map(s => [s.name[0]].concat(s.fields.map(f => f[0]), s.results[0]).map(tohex));"""
 BACKUP_FORMAT = "kalkulator-treningu-karty"
@@ -748,6 +751,87 @@ class SiteTest(unittest.TestCase):
                          self.host.url + "manifest.webmanifest")
         self.wait_until_offline_ready()
 
+    def test_an_address_that_starts_with_two_slashes_stays_on_the_site_s_host(self):
+        self.host.stop()
+        self.host = SiteHost(self.folder, page_everywhere=True).start()
+        self.addCleanup(self.host.stop)
+        origin = f"http://127.0.0.1:{self.host.port}"
+        self.browser.get("about:blank")
+        self.browser.get(origin + "//evil.example/login")
+        self.wait_for(lambda: self.js("return location.href") == origin + "//evil.example/login/",
+                      "the address with its closing slash, on the same host")
+        self.assertEqual(self.js("return location.origin"), origin)
+
+    def test_a_reload_after_the_storage_filled_up_opens_the_sheet_as_typed(self):
+        self.visit()
+        self.type_into("level", "12")
+        self.wait_for(lambda: [s[1] for s in self.kept()] == ["12"], "the sheet kept")
+        # The storage fills up: every write from now on fails, in this page.
+        self.js("Storage.prototype.setItem = function () { throw new DOMException('full', 'QuotaExceededError'); };")
+        self.type_into("level", "13")
+        self.type_into("a0", "40")
+        self.wait_for(lambda: "nic nie zostaje zapisane" in self.status(), "nothing kept, said")
+        typed = ["13", "40"] + ["0"] * 8
+        self.assertEqual(self.js("return location.hash"), sheet_fragment(typed))
+        self.assertEqual([s[1:3] for s in self.kept()], [["12", "0"]], "written while full")
+        # The reload: the address's sheet wins over the stored copy, and is kept now that the storage takes it.
+        self.browser.refresh()
+        self.wait_for(lambda: self.js("return document.getElementById('h0').textContent") != "", "module ready")
+        self.assertEqual(self.texts()[:10], typed)
+        self.assertEqual([s[1:11] for s in self.kept()], [typed])
+        self.assertEqual(self.js("return location.hash"), "", "kept, yet the address carries the sheet")
+
+    @own_browser
+    def test_a_sheet_removed_in_another_tab_takes_no_key_typed_after(self):
+        self.visit()
+        self.type_into("level", "3")
+        self.browser.find_element(By.ID, "new-sheet").click()
+        self.type_into("level", "20")
+        first, second = browser.open_tab(self.browser, self.host.url)
+        self.wait_for(lambda: self.js("return document.getElementById('h0').textContent") != "", "second tab ready")
+        self.wait_for(lambda: self.texts()[0] == "20", "the second tab shows the sheet at 20")
+        browser.use_tab(self.browser, first)
+        self.browser.find_element(By.ID, "level").click()
+        self.assertEqual(self.js("return document.activeElement.id"), "level")
+        browser.use_tab(self.browser, second)
+        self.browser.find_element(By.ID, "remove-sheet").click()
+        browser.use_tab(self.browser, first)
+        self.wait_for(lambda: "usunięto w innym oknie" in self.status(), "the removal heard")
+        ActionChains(self.browser).send_keys("5").perform()
+        self.assertEqual([s[1] for s in self.kept()], ["3"], "the key landed in the other sheet")
+        self.assertEqual(self.texts()[0], "3")
+        self.assertEqual(self.js("return document.activeElement.id"), "undo-remove")
+        self.assert_console_clean()
+
+    @own_browser
+    def test_a_removal_and_an_edit_in_a_tab_that_had_not_heard_of_it_end_the_same_everywhere(self):
+        self.visit()
+        self.type_into("level", "3")
+        self.browser.find_element(By.ID, "new-sheet").click()
+        self.type_into("sheet-name", "Zbój")
+        first, second = browser.open_tab(self.browser, self.host.url)
+        self.wait_for(lambda: self.js("return document.getElementById('h0').textContent") != "", "second tab ready")
+        self.wait_for(lambda: self.shown()[0] == "Zbój", "the second tab shows Zbój")
+        # The second tab hears nothing for a while, as a tab the browser has put to sleep.
+        self.js("""const key = Object.getOwnPropertyDescriptor(StorageEvent.prototype, 'key').get;
+                   Object.defineProperty(StorageEvent.prototype, 'key', { configurable: true,
+                     get() { return window.deaf ? null : key.call(this); } });
+                   window.deaf = true;""")
+        browser.use_tab(self.browser, first)
+        self.browser.find_element(By.ID, "remove-sheet").click()
+        self.wait_for(lambda: "Usunięto kartę „Zbój”" in self.status(), "the removal said")
+        browser.use_tab(self.browser, second)
+        self.type_into("a0", "7")  # after the removal, not knowing of it
+        self.js("window.deaf = false;")
+        listed = ["Bez imienia (poziom 3: 0, 0, 0)", "Zbój (poziom 1)"]
+        self.wait_for(lambda: self.choices() == listed, "the editing tab's list")
+        browser.use_tab(self.browser, first)
+        self.wait_for(lambda: self.choices() == listed, "the removing tab's list")
+        browser.open_tab(self.browser, self.host.url)
+        self.wait_for(lambda: self.js("return document.getElementById('h0').textContent") != "", "third tab ready")
+        self.assertEqual(self.choices(), listed)
+        self.assertEqual([s[0:3] for s in self.kept()], [["", "3", "0"], ["Zbój", "1", "7"]])
+
     def test_a_broken_link_s_message_goes_when_the_address_changes(self):
         own = self.own_sheet_kept()
         self.js("location.hash = '#karta=1,2,3'")
@@ -851,7 +935,7 @@ class SiteTest(unittest.TestCase):
         self.assertEqual([saved["format"], saved["version"]], [BACKUP_FORMAT, 1])
         self.assertEqual(json.loads(backup_file([starting] + sheets))["sheets"],
                          saved["sheets"])
-        self.wait_for(lambda: "Zapisano 51 kart do pliku " + name in self.status(), "the saving said")
+        self.wait_for(lambda: f"do zapisania plik {name} z 51 kartami." in self.status(), "the saving said")
         # Read back in a new profile: everything exactly, nothing twice.
         self.browser, profile = start_browser()
         self.addCleanup(profile.cleanup)
@@ -859,7 +943,7 @@ class SiteTest(unittest.TestCase):
         self.visit()
         self.give_file(data, name)
         self.wait_for(lambda: "Wczytano z pliku 50 kart" in self.status(), "the backup read back")
-        self.assertIn("1 z pliku już było na liście", self.status())
+        self.assertIn("1 z pliku już była na liście", self.status())
         self.assertEqual(self.kept(), [starting] + sheets)
         self.give_file(data, name)
         self.wait_for(lambda: "W pliku nie ma nowych kart" in self.status(), "the backup read again")
@@ -882,7 +966,7 @@ class SiteTest(unittest.TestCase):
             self.assertEqual([self.kept(), self.shown()], [[own], own], what)
         self.assert_console_clean()
 
-    def test_the_sheets_of_the_release_before_come_back_as_two_sheets(self):
+    def test_the_sheets_of_the_release_before_come_back_and_a_later_write_there_is_taken(self):
         self.visit()
         own = ["12", "ą5", "", " 7", "$1F", "%101", "５", "-3", "4294967297", "x"], ["3450763237", "136 / 18"]
         previous = ["1", "5"] + ["0"] * 8, ["76", "5 / 0"]
@@ -895,11 +979,19 @@ class SiteTest(unittest.TestCase):
         self.wait_for(lambda: self.js("return document.getElementById('h0').textContent") != "", "module ready")
         self.assertEqual(self.kept(), [[""] + own[0] + own[1], [""] + previous[0] + previous[1]])
         self.assertEqual(self.shown(), [""] + own[0] + own[1], "the own sheet is not the one shown")
-        self.assertEqual(self.js("return [localStorage.getItem('kalkulator-treningu'),"
-                                 " localStorage.getItem('kalkulator-treningu-poprzednia')]"), [None, None])
         self.browser.refresh()
         self.wait_for(lambda: self.js("return document.getElementById('h0').textContent") != "", "module ready")
         self.assertEqual(len(self.kept()), 2, "upgraded twice")
+        # The release before, still open in another tab, writes its key again after the upgrade
+        # (its whole sheet, level 22): the next visit takes it as an edit of the sheet it became.
+        self.type_into("a1", "9")  # this release's own edit of another field stays
+        self.js("localStorage.setItem('kalkulator-treningu', JSON.stringify({ fields: arguments[0], results: arguments[1] }));",
+                ["22"] + own[0][1:], own[1])
+        self.browser.refresh()
+        self.wait_for(lambda: self.js("return document.getElementById('h0').textContent") != "", "module ready")
+        edited = [""] + ["22", own[0][1], "9"] + own[0][3:] + own[1]
+        self.assertEqual(self.kept(), [edited, [""] + previous[0] + previous[1]])
+        self.assertEqual(self.shown(), edited)
 
     def test_the_party_shows_every_sheet_with_the_native_core_s_results(self):
         self.visit()
@@ -916,17 +1008,17 @@ class SiteTest(unittest.TestCase):
                       [...r.cells].map(c => c.textContent)))]""")
         caption, heads, rows = table
         self.assertEqual(caption, "Drużyna")
-        columns = ["Imię postaci", "Poziom", "Siła", "Zwinność", "Odporność", "Wygląd", "Charyzma", "Wpływy",
-                   "Spostrzegawczość", "Inteligencja", "Wiedza", "Całkowity koszt w pkt rozwoju",
-                   "Suma / bonus z parzystych"]
+        columns = ["Imię postaci", "Całkowity koszt w pkt rozwoju", "Suma / bonus z parzystych", "Poziom", "Siła",
+                   "Zwinność", "Odporność", "Wygląd", "Charyzma", "Wpływy", "Spostrzegawczość", "Inteligencja",
+                   "Wiedza"]
         self.assertEqual(heads, [["TH", "col", c] for c in columns])
         self.assertEqual(len(rows), 21)
         for sheet, row in zip([[""] + STARTING] + sheets, rows):
             self.assertEqual(row[:2], ["TH", "row"])
             if sheet[0]:
                 self.assertEqual(row[2], sheet[0])
-            self.assertEqual(row[3:13], sheet[1:11], sheet)
-            self.assertEqual(row[13:], native_answers(sheet[1:11])[:2], sheet)
+            self.assertEqual(row[3:5], native_answers(sheet[1:11])[:2], sheet)
+            self.assertEqual(row[5:], sheet[1:11], sheet)
         # A row opens its sheet.
         self.js("document.querySelectorAll('#party-rows button')[5].click()")
         self.assertEqual(self.texts()[:10], sheets[4][1:11])

@@ -52,7 +52,10 @@ function deliver(tab) {
     .forEach(function (e) { KalkSheets.takeStorageChange(tab.store, e.key, e.newValue); });
 }
 function plain(tab, id) {
-  return KalkSheets.plainSheet(tab.store.sheets[id]);
+  return KalkSheets.plainSheet(tab.store, id);
+}
+function listed(tab) {
+  return KalkSheets.listSheets(tab.store).map(function (id) { return plain(tab, id); });
 }
 const STARTING = { name: '', fields: ['1', '0', '0', '0', '0', '0', '0', '0', '0', '0'], results: ['', ''] };
 
@@ -80,7 +83,7 @@ test('two tabs: edits to different sheets and to different parts of one sheet al
   }
   // A new tab opens with all of it.
   const third = openTab(device, 'cccc', clock);
-  assert.deepStrictEqual(KalkSheets.listSheets(third.store).map(function (s) { return s.id; }), [one, two]);
+  assert.deepStrictEqual(KalkSheets.listSheets(third.store), [one, two]);
   assert.deepStrictEqual(plain(third, one).fields.slice(0, 3), ['1', '50', '7']);
 });
 
@@ -109,7 +112,7 @@ test('two versions of a sheet merge to the same, whichever is taken first, at th
   const device = deviceStorage();
   const first = openTab(device, 'aaaa', function () { return 9000; });
   const id = KalkSheets.addSheet(first.store, STARTING);
-  const base = first.store.sheets[id];
+  const base = JSON.parse(device.items.get('kalkulator-treningu-karta-' + id));
   const version = function (tab, text) {
     return Object.assign({}, base, { fields: base.fields.map(function (part, i) { return i === 4 ? [text, 9001, tab] : part; }) });
   };
@@ -125,15 +128,67 @@ test('a sheet removed in one tab goes in the other, and comes back whole', funct
   const second = openTab(device, 'bbbb', clock);
   const id = as(first, function (s) { return KalkSheets.addSheet(s, { name: 'Zbój', fields: STARTING.fields, results: ['1', '2'] }); });
   deliver(second);
-  const gone = as(second, function (s) { return KalkSheets.removeSheet(s, id); });
+  as(second, function (s) { KalkSheets.removeSheet(s, id); });
   deliver(first);
-  assert.strictEqual(first.store.sheets[id], undefined);
-  as(second, function (s) { KalkSheets.bringBackSheet(s, gone); });
+  assert.deepStrictEqual([KalkSheets.isListed(first.store, id), KalkSheets.listSheets(first.store)], [false, []]);
+  as(second, function (s) { KalkSheets.bringBackSheet(s, id); });
   deliver(first);
-  assert.deepStrictEqual(plain(first, id), { name: 'Zbój', fields: STARTING.fields, results: ['1', '2'] });
+  assert.deepStrictEqual(listed(first), [{ name: 'Zbój', fields: STARTING.fields, results: ['1', '2'] }]);
 });
 
-test('the two keys of the releases before become two sheets, exactly, once', function () {
+test('a removal and an edit made without news of each other: the later one holds in every tab and the storage', function () {
+  [['remove first', 'removal', 'edit', true], ['edit first', 'edit', 'removal', false]].forEach(function (c) {
+    const device = deviceStorage();
+    let now = 100;
+    const first = openTab(device, 'aaaa', function () { return now; });
+    const second = openTab(device, 'bbbb', function () { return now; });
+    const id = as(first, function (s) { return KalkSheets.addSheet(s, STARTING); });
+    deliver(second);
+    const steps = {
+      removal: function () { as(first, function (s) { KalkSheets.removeSheet(s, id); }); },
+      edit: function () { as(second, function (s) { KalkSheets.changeSheet(s, id, 3, '7'); }); },
+    };
+    // Each tab writes without hearing the other first; the storage merges them either way.
+    now = 200;
+    steps[c[1]]();
+    now = 300;
+    steps[c[2]]();
+    deliver(first);
+    deliver(second);
+    const fresh = openTab(device, 'cccc', Date.now);
+    [first, second, fresh].forEach(function (tab) {
+      assert.strictEqual(KalkSheets.isListed(tab.store, id), c[3], c[0] + ': ' + tab.mark);
+      assert.strictEqual(plain(tab, id).fields[3], '7', c[0] + ': ' + tab.mark);
+    });
+  });
+});
+
+test('a tab that holds a newer part than another tab wrote writes the merge back', function () {
+  const device = deviceStorage();
+  let now = 100;
+  const first = openTab(device, 'aaaa', function () { return now; });
+  const second = openTab(device, 'bbbb', function () { return now; });
+  const id = as(first, function (s) { return KalkSheets.addSheet(s, STARTING); });
+  deliver(second);
+  // Both write the same sheet before either hears the other; the storage holds only the second's
+  // (a write of the whole sheet, as another tab may still make it).
+  now = 200;
+  as(first, function (s) { KalkSheets.changeSheet(s, id, 1, '5'); });
+  now = 300;
+  const stored = JSON.parse(device.items.get('kalkulator-treningu-karta-' + id));
+  stored.fields[2] = ['9', 300, 'bbbb'];
+  stored.fields[1] = ['0', 100, 'aaaa'];
+  as(second, function () { device.storage.setItem('kalkulator-treningu-karta-' + id, JSON.stringify(stored)); });
+  deliver(first);
+  const fresh = openTab(device, 'cccc', Date.now);
+  assert.deepStrictEqual(plain(fresh, id).fields.slice(0, 3), ['1', '5', '9']);
+  const writes = device.pending.length;
+  deliver(second);
+  deliver(first);
+  assert.strictEqual(device.pending.length, writes, 'the tabs write on, back and forth');
+});
+
+test('the two keys of the releases before become two sheets, exactly, once, and later writes there are edits', function () {
   const device = deviceStorage();
   const own = { fields: ['12', 'ą5', '', ' 7', '$1F', '%101', '５', '-3', '4294967297', 'x'], results: ['3450763237', '136 / 18'] };
   const previous = { fields: ['1', '5', '0', '0', '0', '0', '0', '0', '0', '0'], results: ['76', '5 / 0'] };
@@ -142,26 +197,47 @@ test('the two keys of the releases before become two sheets, exactly, once', fun
   const first = openTab(device, 'aaaa', Date.now);
   const second = openTab(device, 'bbbb', Date.now);  // a tab opened at the same time finds them upgraded
   for (const tab of [first, second]) {
-    const sheets = KalkSheets.listSheets(tab.store).map(KalkSheets.plainSheet);
-    assert.deepStrictEqual(sheets, [Object.assign({ name: '' }, own), Object.assign({ name: '' }, previous)], tab.mark);
-    assert.strictEqual(KalkSheets.plainSheet(tab.store.sheets[KalkSheets.shownLast(tab.store)]).fields[1], 'ą5');
+    assert.deepStrictEqual(listed(tab), [Object.assign({ name: '' }, own), Object.assign({ name: '' }, previous)], tab.mark);
+    assert.strictEqual(plain(tab, KalkSheets.shownLast(tab.store)).fields[1], 'ą5');
   }
-  assert.deepStrictEqual([device.items.has('kalkulator-treningu'), device.items.has('kalkulator-treningu-poprzednia')],
-    [false, false]);
+  // The release before, still open elsewhere, writes its whole sheet again with level 22,
+  // while this release has changed Zwinność: both edits stay, and nothing is taken twice.
+  as(first, function (s) { KalkSheets.changeSheet(s, 'dawna', 2, '9'); });
+  deliver(second);
+  device.storage.setItem('kalkulator-treningu', JSON.stringify({ fields: ['22'].concat(own.fields.slice(1)), results: own.results }));
+  deliver(first);
+  deliver(second);
+  const later = openTab(device, 'cccc', Date.now);
+  const edited = ['22', 'ą5', '9'].concat(own.fields.slice(3));
+  [first, second, later].forEach(function (tab) { assert.deepStrictEqual(plain(tab, 'dawna').fields, edited, tab.mark); });
+  assert.strictEqual(KalkSheets.listSheets(later.store).length, 2);
+  // Removed here, then written there: it comes back with that write.
+  as(later, function (s) { KalkSheets.removeSheet(s, 'dawna'); });
+  device.storage.setItem('kalkulator-treningu', JSON.stringify({ fields: ['23'].concat(own.fields.slice(1)), results: own.results }));
+  const next = openTab(device, 'dddd', Date.now);
+  assert.deepStrictEqual([KalkSheets.isListed(next.store, 'dawna'), plain(next, 'dawna').fields[0]], [true, '23']);
 });
 
-test('a storage that refuses every write keeps nothing and says so', function () {
+test('a storage that refuses writes keeps nothing and says so, and takes them all once it has room', function () {
   const device = deviceStorage();
   device.full = true;
   const tab = openTab(device, 'aaaa', Date.now);
-  assert.strictEqual(tab.store.keeps, true, 'nothing was written yet');
+  assert.strictEqual(KalkSheets.keepsSheets(tab.store), true, 'nothing was written yet');
   const id = KalkSheets.addSheet(tab.store, STARTING);
-  assert.strictEqual(tab.store.keeps, false);
+  const other = KalkSheets.addSheet(tab.store, STARTING);
+  assert.strictEqual(KalkSheets.keepsSheets(tab.store), false);
   KalkSheets.changeSheet(tab.store, id, 0, '20');
+  KalkSheets.removeSheet(tab.store, other);
   assert.strictEqual(plain(tab, id).fields[0], '20', 'the shown sheet still changes');
   assert.strictEqual(device.items.size, 0);
+  // Room again: the next write takes everything waiting, the removal too.
+  device.full = false;
+  KalkSheets.changeSheet(tab.store, id, 1, '3');
+  assert.strictEqual(KalkSheets.keepsSheets(tab.store), true);
+  const fresh = openTab(device, 'bbbb', Date.now);
+  assert.deepStrictEqual(listed(fresh).map(function (s) { return s.fields.slice(0, 2); }), [['20', '3']]);
   const none = KalkSheets.openStore(null, 'bbbb', Date.now);
-  assert.strictEqual(none.keeps, false);
+  assert.strictEqual(KalkSheets.keepsSheets(none), false);
 });
 
 test('the backup: written as the format says, read back exactly, and nothing added twice', function () {
@@ -178,8 +254,16 @@ test('the backup: written as the format says, read back exactly, and nothing add
   assert.deepStrictEqual(KalkSheets.readBackup(text), { sheets: sheets });
   assert.deepStrictEqual(KalkSheets.addBackup(tab.store, sheets), [], 'a kept sheet added again');
   // Changed since it was saved: it comes back beside the one kept.
-  KalkSheets.changeSheet(tab.store, KalkSheets.listSheets(tab.store)[0].id, 0, '13');
+  KalkSheets.changeSheet(tab.store, KalkSheets.listSheets(tab.store)[0], 0, '13');
   assert.strictEqual(KalkSheets.addBackup(tab.store, KalkSheets.readBackup(text).sheets).length, 1);
+});
+
+test('a backup\'s texts are read as the fields hold them, without line breaks', function () {
+  const text = JSON.stringify({ format: 'kalkulator-treningu-karty', version: 1, sheets: [
+    { name: 'Zbój\r\nz lasu', fields: ['1\n2', '3\r'].concat(STARTING.fields.slice(2)), results: ['7\n', ''] },
+  ] });
+  assert.deepStrictEqual(KalkSheets.readBackup(text).sheets[0],
+    { name: 'Zbójz lasu', fields: ['12', '3'].concat(STARTING.fields.slice(2)), results: ['7', ''] });
 });
 
 test('a broken, foreign or newer file is told apart and gives no sheets', function () {

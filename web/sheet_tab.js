@@ -1,0 +1,316 @@
+'use strict';
+// One tab's sheets, without the page: which kept sheet is shown, the sheets
+// removed here that can be brought back, what the address carries and what the
+// status line says, given what happens (a field typed, a sheet chosen, added,
+// removed or brought back, a link or a backup opened, another tab's write). Every
+// event ends in `settle`, which decides the address and the word about keeping
+// nothing. What the page must draw again is gathered in `view`, which the page
+// takes after each event: the whole list, the entries of some sheets, the fields,
+// the status line, the address.
+const KalkTab = (function (KalkSheets, KalkLink) {
+  const NOTHING_KEPT_END = ' Pokazana karta jest w adresie strony, a wszystkie karty możesz zapisać do pliku.';
+  const NOTHING_KEPT = {
+    disk: 'Otwarty z dysku kalkulator nie zapisuje kart na tym urządzeniu.' + NOTHING_KEPT_END,
+    refused: 'Ta przeglądarka nie pozwala zapisać kart na tym urządzeniu, więc nic nie zostaje zapisane.' +
+      NOTHING_KEPT_END,
+  };
+  const TOO_LONG_FOR_ADDRESS = 'Ta karta jest za długa, żeby adres strony ją niósł, więc odświeżenie strony jej ' +
+    'nie przywróci; zapisz karty do pliku.';
+  const LABEL_CLIP = 24;
+
+  function freshView() {
+    return { list: false, labels: new Set(), fields: false, said: false, address: false, undo: false,
+      focusOut: false, askToKeep: false };
+  }
+
+  // options: { storage, mark, clock, fromDisk, starting ({ name, fields, results }) }.
+  // The sheet shown first comes from the address: `followAddress(tab, entry, link, true)`.
+  function openTab(options) {
+    return {
+      store: KalkSheets.openStore(options.storage, options.mark, options.clock),
+      starting: options.starting,
+      fromDisk: !!options.fromDisk,
+      shown: null,
+      removed: [],
+      said: { text: '', link: null },
+      noted: false,
+      persistAsked: false,
+      fragment: null,
+      tooLongSaid: false,
+      brokenLinkSaid: false,
+      view: freshView(),
+    };
+  }
+  // What to draw since the last call.
+  function takeView(tab) {
+    const view = tab.view;
+    tab.view = freshView();
+    return view;
+  }
+
+  function say(tab, text, link) {
+    tab.said = { text: text, link: link || null };
+    tab.view.said = true;
+  }
+  function sayToo(tab, text) {
+    const said = tab.said.text;
+    say(tab, said && said.indexOf(text) < 0 ? said + ' ' + text : text);
+  }
+
+  // After every event: where nothing can be kept the status line says so once,
+  // with the message of that moment, and the address carries the shown sheet
+  // (as long as an address can), so that a reload opens it; where sheets are
+  // kept, the address is the plain one. The browser is asked to keep the
+  // storage once a visit where two or more sheets are kept.
+  function settle(tab) {
+    const keeps = KalkSheets.keepsSheets(tab.store);
+    if (!keeps && !tab.noted) {
+      tab.noted = true;
+      const note = NOTHING_KEPT[tab.fromDisk ? 'disk' : 'refused'];
+      say(tab, tab.view.said && tab.said.text ? tab.said.text + ' ' + note : note, tab.view.said ? tab.said.link : null);
+    }
+    let fragment = '';
+    if (!keeps) {
+      const sheet = shownSheet(tab);
+      fragment = KalkLink.sheetFragment(sheet.fields, sheet.name);
+      if (fragment.length > KalkLink.FRAGMENT_LIMIT) {
+        fragment = '';
+        if (!tab.tooLongSaid) sayToo(tab, TOO_LONG_FOR_ADDRESS);
+        tab.tooLongSaid = true;
+      } else {
+        tab.tooLongSaid = false;
+      }
+    }
+    if (fragment !== tab.fragment) {
+      tab.fragment = fragment;
+      tab.view.address = true;
+    }
+    if (keeps && !tab.persistAsked && KalkSheets.listSheets(tab.store).length >= 2) {
+      tab.persistAsked = true;
+      tab.view.askToKeep = true;
+    }
+  }
+
+  // The one place that puts a sheet in the fields.
+  function show(tab, id) {
+    tab.shown = id;
+    KalkSheets.rememberShown(tab.store, id);
+    tab.view.fields = true;
+    tab.view.list = true;
+    tab.view.address = true;
+  }
+  // The sheet shown last on this device, or the first kept, or a new starting one.
+  function showKept(tab) {
+    const listed = KalkSheets.listSheets(tab.store);
+    const id = KalkSheets.shownLast(tab.store) || listed[0];
+    if (id) show(tab, id); else show(tab, KalkSheets.addSheet(tab.store, tab.starting));
+  }
+
+  // A field (0 the level, 1 to 9 the attributes) or the name typed in the sheet
+  // the player saw; false where another sheet is shown by then, and nothing changes.
+  function typeInto(tab, seen, part, value) {
+    if (seen !== tab.shown || !KalkSheets.isListed(tab.store, seen)) return false;
+    KalkSheets.changeSheet(tab.store, seen, part, value);
+    tab.view.labels.add(seen);
+    settle(tab);
+    return true;
+  }
+  // The results of a press on the sheet the player saw.
+  function keepResults(tab, seen, results) {
+    if (seen !== tab.shown || !KalkSheets.isListed(tab.store, seen)) return false;
+    KalkSheets.changeSheet(tab.store, seen, 'results', results);
+    settle(tab);
+    return true;
+  }
+  function chooseSheet(tab, id) {
+    if (KalkSheets.isListed(tab.store, id) && id !== tab.shown) show(tab, id);
+    settle(tab);
+  }
+  function addNewSheet(tab) {
+    show(tab, KalkSheets.addSheet(tab.store, tab.starting));
+    settle(tab);
+  }
+  function removeShownSheet(tab) {
+    const name = KalkSheets.plainSheet(tab.store, tab.shown).name;
+    KalkSheets.removeSheet(tab.store, tab.shown);
+    tab.removed.push(tab.shown);
+    tab.view.undo = true;
+    showKept(tab);
+    say(tab, 'Usunięto kartę' + (name ? ' „' + name + '”' : '') + '. Możesz cofnąć usunięcie.');
+    settle(tab);
+  }
+  function undoRemoval(tab) {
+    const id = tab.removed.pop();
+    if (id === undefined) return;
+    tab.view.undo = true;
+    if (!KalkSheets.isListed(tab.store, id)) KalkSheets.bringBackSheet(tab.store, id);
+    show(tab, id);
+    const name = KalkSheets.plainSheet(tab.store, id).name;
+    say(tab, 'Przywrócono kartę' + (name ? ' „' + name + '”' : '') + '.');
+    settle(tab);
+  }
+  function canUndo(tab) {
+    return tab.removed.length > 0;
+  }
+
+  // A link ({ texts, name }) adds its sheet to the list and shows it; the same
+  // link again, while its sheet is unchanged, shows that sheet. True where the
+  // sheet is new and wants the results of a press.
+  function openLink(tab, link) {
+    const texts = link.texts.map(KalkSheets.asFieldHolds);
+    const name = KalkSheets.asFieldHolds(link.name);
+    const found = KalkSheets.findSheet(tab.store, name, texts);
+    if (found) {
+      show(tab, found);
+      say(tab, 'Ta karta z linku już jest na liście kart; oto ona.');
+      settle(tab);
+      return false;
+    }
+    show(tab, KalkSheets.addSheet(tab.store, { name: name, fields: texts, results: ['', ''] }));
+    if (KalkSheets.keepsSheets(tab.store)) {
+      say(tab, 'Karta z linku została dodana do listy kart. Pozostałe karty się nie zmieniły.');
+    }
+    settle(tab);
+    return true;
+  }
+
+  // What the address names: `entry` the history entry's sheet id (null for
+  // none), `link` the fragment's sheet (null for none, false for a broken link).
+  // At a load where the entry's sheet is kept and the address carries a sheet
+  // too, the address is the newer: it was written with every change while
+  // nothing could be kept, so its texts are taken as edits of that sheet. Back
+  // and forward only show the entry's sheet. True where a press is wanted.
+  function followAddress(tab, entry, link, atLoad) {
+    const brokenBefore = tab.brokenLinkSaid;
+    tab.brokenLinkSaid = link === false;
+    let press = false;
+    const known = entry && KalkSheets.isListed(tab.store, entry);
+    if (known && atLoad && link) {
+      takeAddressTexts(tab, entry, link);
+      show(tab, entry);
+    } else if (known) {
+      if (entry !== tab.shown) show(tab, entry);
+    } else if (link) {
+      press = openLink(tab, link);
+    } else if (tab.shown === null) {
+      showKept(tab);
+    }
+    if (link === false) say(tab, 'Ten link nie niesie poprawnej karty, więc pola zostały bez zmian.');
+    else if (brokenBefore && !tab.view.said) say(tab, '');  // the message was about the address before
+    settle(tab);
+    return press;
+  }
+  function takeAddressTexts(tab, id, link) {
+    const kept = KalkSheets.plainSheet(tab.store, id);
+    const name = KalkSheets.asFieldHolds(link.name);
+    link.texts.map(KalkSheets.asFieldHolds).forEach(function (text, i) {
+      if (text !== kept.fields[i]) KalkSheets.changeSheet(tab.store, id, i, text);
+    });
+    if (name !== kept.name) KalkSheets.changeSheet(tab.store, id, 'name', name);
+    tab.view.labels.add(id);
+  }
+
+  // Another tab's write. A shown sheet removed there is brought back here with
+  // one press; its fields lose the focus first, so that no key typed meanwhile
+  // lands in the sheet shown instead.
+  function takeOtherTabsWrite(tab, key, json) {
+    const changed = KalkSheets.takeStorageChange(tab.store, key, json);
+    if (!changed) return;
+    if (changed.listed !== changed.was) tab.view.list = true; else tab.view.labels.add(changed.id);
+    if (changed.id === tab.shown && !changed.listed) {
+      tab.removed.push(changed.id);
+      tab.view.undo = true;
+      tab.view.focusOut = true;
+      showKept(tab);
+      say(tab, 'Pokazaną kartę usunięto w innym oknie. Możesz cofnąć usunięcie.');
+    } else if (changed.id === tab.shown) {
+      tab.view.fields = true;
+    }
+    settle(tab);
+  }
+
+  // A backup file's text: its sheets added but those listed already.
+  function openBackup(tab, text) {
+    const backup = KalkSheets.readBackup(text);
+    if (backup.problem) {
+      say(tab, {
+        broken: 'Tego pliku nie da się odczytać jako kart kalkulatora; listy kart nic nie zmieniło.',
+        foreign: 'To nie jest plik kart Kalkulatora treningu; listy kart nic nie zmieniło.',
+        newer: 'Ten plik zapisała nowsza wersja kalkulatora; odśwież stronę albo zaktualizuj aplikację. ' +
+          'Listy kart nic nie zmieniło.',
+      }[backup.problem]);
+      settle(tab);
+      return;
+    }
+    const added = KalkSheets.addBackup(tab.store, backup.sheets);
+    const already = backup.sheets.length - added.length;
+    if (added.length) show(tab, added[0]);
+    tab.view.list = true;
+    say(tab, (added.length ? 'Wczytano z pliku ' + sheetsCounted(added.length) + '.' : 'W pliku nie ma nowych kart.') +
+      (already ? ' ' + already + ' z pliku już ' + wasThere(already) + ' na liście.' : ''));
+    settle(tab);
+  }
+  // "1 kartę", "2 karty", "5 kart": how Polish counts what was read.
+  function sheetsCounted(count) {
+    const tens = count % 100;
+    const units = count % 10;
+    return count + (count === 1 ? ' kartę' : units >= 2 && units <= 4 && (tens < 12 || tens > 14) ? ' karty' : ' kart');
+  }
+  // "1 … była", "2 … były", "5 … było".
+  function wasThere(count) {
+    const tens = count % 100;
+    const units = count % 10;
+    return count === 1 ? 'była' : units >= 2 && units <= 4 && (tens < 12 || tens > 14) ? 'były' : 'było';
+  }
+
+  function shownSheet(tab) {
+    return KalkSheets.plainSheet(tab.store, tab.shown);
+  }
+  function listed(tab) {
+    return KalkSheets.listSheets(tab.store);
+  }
+  function sheetTexts(tab, id) {
+    return KalkSheets.plainSheet(tab.store, id);
+  }
+
+  // A text cut to the list's width on a whole character, never inside a pair of
+  // code units.
+  function clip(text) {
+    const characters = Array.from(text);
+    return characters.length > LABEL_CLIP ? characters.slice(0, LABEL_CLIP - 1).join('') + '…' : text;
+  }
+  function isBlank(text) {
+    return !/\S/.test(text);
+  }
+  // A sheet as the list names it: its name, or, unnamed (or named with spaces
+  // only), its level and first values.
+  function sheetLabel(sheet) {
+    if (!isBlank(sheet.name)) return clip(sheet.name) + ' (poziom ' + clip(sheet.fields[0]) + ')';
+    return 'Bez imienia (poziom ' + clip(sheet.fields[0]) + ': ' + sheet.fields.slice(1, 4).map(clip).join(', ') + ')';
+  }
+  // A sheet as the party's row names it: its whole name, or its label.
+  function partyName(sheet) {
+    return isBlank(sheet.name) ? sheetLabel(sheet) : sheet.name;
+  }
+
+  return {
+    openTab: openTab, takeView: takeView,
+    say: function (tab, text, link) {
+      say(tab, text, link);
+      settle(tab);
+    },
+    sayToo: function (tab, text) {
+      sayToo(tab, text);
+      settle(tab);
+    },
+    typeInto: typeInto, keepResults: keepResults, chooseSheet: chooseSheet, addNewSheet: addNewSheet,
+    removeShownSheet: removeShownSheet, undoRemoval: undoRemoval, canUndo: canUndo, openLink: openLink,
+    followAddress: followAddress, takeOtherTabsWrite: takeOtherTabsWrite, openBackup: openBackup,
+    shownSheet: shownSheet, listed: listed, sheetTexts: sheetTexts, sheetLabel: sheetLabel, partyName: partyName,
+    sheetsCounted: sheetsCounted, keepsSheets: function (tab) { return KalkSheets.keepsSheets(tab.store); },
+    backupText: function (tab) { return KalkSheets.backupText(tab.store); },
+    listedCount: function (tab) { return KalkSheets.listSheets(tab.store).length; },
+  };
+})(typeof KalkSheets === 'object' ? KalkSheets : require('./sheet_store.js'),
+  typeof KalkLink === 'object' ? KalkLink : require('./link_codec.js'));
+if (typeof module === 'object') module.exports = KalkTab;
