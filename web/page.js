@@ -271,7 +271,7 @@
       const plain = location.href.split('#')[0];
       const address = tab.fragment ? plain + tab.fragment : KalkLink.sheetOf(location.hash) ? plain : location.href;
       try {
-        history.replaceState({ karta: tab.shown }, '', address);
+        history.replaceState({ karta: tab.shown, czesci: tab.addressParts }, '', address);
       } catch (refused) {
         // A page from disk may not rewrite its address.
       }
@@ -393,8 +393,9 @@
     // The address: at the load the history entry's sheet (a reload keeps the
     // entry), or a link's, or the sheet shown last; later, back and forward.
     function followAddress(atLoad) {
-      const entry = history.state && history.state.karta;
-      const press = KalkTab.followAddress(tab, entry || null, KalkLink.sheetOf(location.hash), atLoad);
+      const state = history.state || {};
+      const parts = Array.isArray(state.czesci) ? state.czesci : null;
+      const press = KalkTab.followAddress(tab, state.karta || null, KalkLink.sheetOf(location.hash), atLoad, parts);
       draw();
       if (press) calculateWhenReady();
     }

@@ -108,7 +108,7 @@ const KalkSheets = (function () {
   function openStore(storage, tab, clock) {
     const store = {
       storage: storage, tab: tab, clock: clock, last: 0, made: 0, sheets: {}, order: null,
-      unwritten: new Set(),
+      unwritten: new Set(), marks: new Map(),
     };
     if (!storage) return store;
     try {
@@ -126,7 +126,7 @@ const KalkSheets = (function () {
   }
   // Whether every change of this tab is in the storage.
   function keepsSheets(store) {
-    return !!store.storage && store.unwritten.size === 0;
+    return !!store.storage && store.unwritten.size === 0 && store.marks.size === 0;
   }
 
   // A time later than every change this tab has seen, so that an edit made after
@@ -156,7 +156,7 @@ const KalkSheets = (function () {
   // or taken away) waits for the next one: until then the store does not keep
   // everything, and says so through `keepsSheets`.
   function writeSheet(store, id) {
-    store.unwritten.add(id);
+    if (id !== undefined) store.unwritten.add(id);
     if (!store.storage) return;
     try {
       store.unwritten.forEach(function (waiting) {
@@ -164,6 +164,10 @@ const KalkSheets = (function () {
         if (stored) takeSheet(store, stored);
         store.storage.setItem(PREFIX + waiting, JSON.stringify(store.sheets[waiting]));
         store.unwritten.delete(waiting);
+      });
+      store.marks.forEach(function (text, key) {
+        store.storage.setItem(key, text);
+        store.marks.delete(key);
       });
     } catch (full) {
       // What was written stays written; the rest waits.
@@ -216,8 +220,8 @@ const KalkSheets = (function () {
     const before = store.sheets[id];
     const was = !!before && isListedSheet(before);
     const merged = takeSheet(store, sheet);
-    if (JSON.stringify(merged) !== JSON.stringify(sheet)) writeSheet(store, id);
-    return { id: id, listed: isListedSheet(merged), was: was };
+    if (JSON.stringify(merged) !== JSON.stringify(sheet)) writeSheet(store, id);  // which reads the storage again
+    return { id: id, listed: isListedSheet(store.sheets[id]), was: was };
   }
 
   // What an older release wrote to its key since it was last taken, as edits of
@@ -225,14 +229,13 @@ const KalkSheets = (function () {
   // or null where there is nothing new.
   function takeOldSheet(store, pair) {
     const text = store.storage.getItem(pair[0]);
-    let taken = null;
-    try {
-      taken = store.storage.getItem(TAKEN + pair[1]);
-    } catch (refused) {
-      taken = null;
-    }
+    const taken = store.marks.has(TAKEN + pair[1]) ? store.marks.get(TAKEN + pair[1])
+      : store.storage.getItem(TAKEN + pair[1]);
     const sheet = oldSheet(text);
     if (!sheet || text === taken) return null;
+    // Another tab may have made the sheet already, and not yet said so.
+    const stored = readSheet(store.storage.getItem(PREFIX + pair[1]), pair[1]);
+    if (stored) takeSheet(store, stored);
     const kept = store.sheets[pair[1]];
     const was = !!kept && isListedSheet(kept);
     if (!kept) {
@@ -245,11 +248,9 @@ const KalkSheets = (function () {
       });
       if (!sameTexts(sheet.results, before.results)) changeSheet(store, pair[1], 'results', sheet.results);
     }
-    try {
-      store.storage.setItem(TAKEN + pair[1], text);
-    } catch (full) {
-      // Taken again on the next visit: the same texts, the same sheet.
-    }
+    // Noted with the sheet's own writes: taken again, it would undo later edits.
+    store.marks.set(TAKEN + pair[1], text);
+    writeSheet(store);
     return { id: pair[1], listed: isListedSheet(store.sheets[pair[1]]), was: was };
   }
   function oldSheet(text) {

@@ -36,6 +36,8 @@ const KalkTab = (function (KalkSheets, KalkLink) {
       noted: false,
       persistAsked: false,
       fragment: null,
+      unkept: new Map(),
+      addressParts: [],
       tooLongSaid: false,
       brokenLinkSaid: false,
       view: freshView(),
@@ -70,6 +72,12 @@ const KalkTab = (function (KalkSheets, KalkLink) {
       say(tab, tab.view.said && tab.said.text ? tab.said.text + ' ' + note : note, tab.view.said ? tab.said.link : null);
     }
     let fragment = '';
+    if (keeps) tab.unkept.clear();
+    const parts = keeps ? [] : Array.from(tab.unkept.get(tab.shown) || []);
+    if (parts.join() !== tab.addressParts.join()) {
+      tab.addressParts = parts;
+      tab.view.address = true;
+    }
     if (!keeps) {
       const sheet = shownSheet(tab);
       fragment = KalkLink.sheetFragment(sheet.fields, sheet.name);
@@ -110,10 +118,18 @@ const KalkTab = (function (KalkSheets, KalkLink) {
   // the player saw; false where another sheet is shown by then, and nothing changes.
   function typeInto(tab, seen, part, value) {
     if (seen !== tab.shown || !KalkSheets.isListed(tab.store, seen)) return false;
-    KalkSheets.changeSheet(tab.store, seen, part, value);
+    change(tab, seen, part, value);
     tab.view.labels.add(seen);
     settle(tab);
     return true;
+  }
+  // A change of the shown sheet; one the storage did not take is noted, for the
+  // address to say which of its parts are newer than what is kept.
+  function change(tab, id, part, value) {
+    KalkSheets.changeSheet(tab.store, id, part, value);
+    if (KalkSheets.keepsSheets(tab.store) || part === 'results') return;
+    if (!tab.unkept.has(id)) tab.unkept.set(id, new Set());
+    tab.unkept.get(id).add(part);
   }
   // The results of a press on the sheet the player saw.
   function keepResults(tab, seen, results) {
@@ -175,18 +191,20 @@ const KalkTab = (function (KalkSheets, KalkLink) {
   }
 
   // What the address names: `entry` the history entry's sheet id (null for
-  // none), `link` the fragment's sheet (null for none, false for a broken link).
-  // At a load where the entry's sheet is kept and the address carries a sheet
-  // too, the address is the newer: it was written with every change while
-  // nothing could be kept, so its texts are taken as edits of that sheet. Back
-  // and forward only show the entry's sheet. True where a press is wanted.
-  function followAddress(tab, entry, link, atLoad) {
+  // none), `link` the fragment's sheet (null for none, false for a broken link),
+  // `parts` the parts of it changed while nothing could be kept ('name' and the
+  // fields' numbers; null where the entry does not say: all of them). At a load
+  // where the entry's sheet is kept and the address carries a sheet too, those
+  // parts of the address are newer than the stored copy, and are taken as edits
+  // of that sheet; the stored copy keeps what others changed meanwhile. Back and
+  // forward only show the entry's sheet. True where a press is wanted.
+  function followAddress(tab, entry, link, atLoad, parts) {
     const brokenBefore = tab.brokenLinkSaid;
     tab.brokenLinkSaid = link === false;
     let press = false;
     const known = entry && KalkSheets.isListed(tab.store, entry);
     if (known && atLoad && link) {
-      takeAddressTexts(tab, entry, link);
+      takeAddressTexts(tab, entry, link, parts);
       show(tab, entry);
     } else if (known) {
       if (entry !== tab.shown) show(tab, entry);
@@ -200,13 +218,14 @@ const KalkTab = (function (KalkSheets, KalkLink) {
     settle(tab);
     return press;
   }
-  function takeAddressTexts(tab, id, link) {
+  function takeAddressTexts(tab, id, link, parts) {
     const kept = KalkSheets.plainSheet(tab.store, id);
+    const newer = function (part) { return !parts || parts.indexOf(part) >= 0; };
     const name = KalkSheets.asFieldHolds(link.name);
     link.texts.map(KalkSheets.asFieldHolds).forEach(function (text, i) {
-      if (text !== kept.fields[i]) KalkSheets.changeSheet(tab.store, id, i, text);
+      if (newer(i) && text !== kept.fields[i]) change(tab, id, i, text);
     });
-    if (name !== kept.name) KalkSheets.changeSheet(tab.store, id, 'name', name);
+    if (newer('name') && name !== kept.name) change(tab, id, 'name', name);
     tab.view.labels.add(id);
   }
 
