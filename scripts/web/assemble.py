@@ -84,9 +84,10 @@ def write_site(folder, script, style):
 def write_worker(folder):
     """The service worker of the site's folder as it stands: it stores every file of the
     folder, each checked against the digest of its bytes here (the folder's address, ./,
-    is its index.html), and any change of a file is a new cache."""
+    is its index.html), and any change of a file, the worker's own included, is a new cache."""
     stored = sorted(name for name in os.listdir(folder) if name != "sw.js")
-    digest = hashlib.sha256()
+    worker = read(os.path.join(WEB, "sw.js"))
+    digest = hashlib.sha256(b"sw.js\0" + worker.encode("utf-8"))
     files = {}
     for name in stored:
         with open(os.path.join(folder, name), "rb") as f:
@@ -94,7 +95,6 @@ def write_worker(folder):
         digest.update(name.encode() + b"\0" + data)
         files[name] = "sha256-" + base64.b64encode(hashlib.sha256(data).digest()).decode()
     files = {"./": files["index.html"], **files}
-    worker = read(os.path.join(WEB, "sw.js"))
     worker = worker.replace("@RELEASE@", digest.hexdigest()[:16])
     worker = worker.replace("@FILES@", json.dumps(files, indent=2))
     write(os.path.join(folder, "sw.js"), worker)

@@ -651,8 +651,13 @@ class SiteTest(unittest.TestCase):
         self.js("document.getElementById('a0').value = '9'.repeat(3000)")
         self.browser.find_element(By.ID, "share").click()
         self.wait_for(lambda: "za długa na link" in self.status(), "the long sheet said")
+        self.assertTrue(self.status().endswith("Skróć najdłuższe pola."), self.status())
         self.assertEqual(self.browser.execute_async_script("navigator.clipboard.readText().then(arguments[0])"),
                          "before")
+        # Where the name is what makes it long, the name is what to shorten.
+        self.js("document.getElementById('a0').value = '9'; document.getElementById('sheet-name').value = 'ą'.repeat(400)")
+        self.browser.find_element(By.ID, "share").click()
+        self.wait_for(lambda: self.status().endswith("Skróć imię postaci."), "the long name said")
         self.assert_console_clean()
 
     @only_in("chromium", "firefox", why="the stand-in share sheet is put before the page's script through DevTools or BiDi")
@@ -812,17 +817,21 @@ class SiteTest(unittest.TestCase):
         first, second = browser.open_tab(self.browser, self.host.url)
         self.wait_for(lambda: self.js("return document.getElementById('h0').textContent") != "", "second tab ready")
         self.wait_for(lambda: self.shown()[0] == "Zbój", "the second tab shows Zbój")
-        # The second tab hears nothing for a while, as a tab the browser has put to sleep.
+        # The second tab hears of the other's writes late, as a tab the browser has put to sleep.
         self.js("""const key = Object.getOwnPropertyDescriptor(StorageEvent.prototype, 'key').get;
                    Object.defineProperty(StorageEvent.prototype, 'key', { configurable: true,
-                     get() { return window.deaf ? null : key.call(this); } });
-                   window.deaf = true;""")
+                     get() { return window.late ? null : key.call(this); } });
+                   window.late = [];
+                   window.addEventListener('storage', e => {
+                     if (window.late) window.late.push([key.call(e), e.newValue]); }, true);""")
         browser.use_tab(self.browser, first)
         self.browser.find_element(By.ID, "remove-sheet").click()
         self.wait_for(lambda: "Usunięto kartę „Zbój”" in self.status(), "the removal said")
         browser.use_tab(self.browser, second)
         self.type_into("a0", "7")  # after the removal, not knowing of it
-        self.js("window.deaf = false;")
+        self.js("""const late = window.late;
+                   window.late = null;
+                   late.forEach(([key, value]) => window.dispatchEvent(new StorageEvent('storage', { key: key, newValue: value })));""")
         listed = ["Bez imienia (poziom 3: 0, 0, 0)", "Zbój (poziom 1)"]
         self.wait_for(lambda: self.choices() == listed, "the editing tab's list")
         browser.use_tab(self.browser, first)

@@ -1,0 +1,132 @@
+'use strict';
+// One tab's state machine on its own: what the address carries and what the
+// status line says where nothing can be kept, the request to keep the storage,
+// the list's labels and the words of a file read.
+const test = require('node:test');
+const assert = require('node:assert');
+const path = require('path');
+const KalkTab = require(path.join(__dirname, '..', '..', '..', 'web', 'sheet_tab.js'));
+const KalkLink = require(path.join(__dirname, '..', '..', '..', 'web', 'link_codec.js'));
+
+const STARTING = { name: '', fields: ['1', '0', '0', '0', '0', '0', '0', '0', '0', '0'], results: ['', ''] };
+function storage(items, refusing) {
+  return {
+    get length() { return items.size; },
+    key: function (i) { return Array.from(items.keys())[i]; },
+    getItem: function (key) { return items.has(key) ? items.get(key) : null; },
+    setItem: function (key, value) {
+      if (refusing()) throw new Error('QuotaExceededError');
+      items.set(key, String(value));
+    },
+    removeItem: function (key) { items.delete(key); },
+  };
+}
+function openTab(items, refusing, mark) {
+  let now = 0;
+  const tab = KalkTab.openTab({ storage: items && storage(items, refusing || function () { return false; }),
+    mark: mark || 'a', clock: function () { return ++now; }, starting: STARTING });
+  KalkTab.followAddress(tab, null, null, true);
+  return tab;
+}
+function backup(levels) {
+  return JSON.stringify({ format: 'kalkulator-treningu-karty', version: 1, sheets: levels.map(function (level) {
+    return { name: '', fields: [String(level)].concat(STARTING.fields.slice(1)), results: ['', ''] };
+  }) });
+}
+
+test('the browser is asked to keep the storage once a visit where two or more sheets are kept', function () {
+  const items = new Map();
+  const first = openTab(items);
+  assert.strictEqual(KalkTab.takeView(first).askToKeep, false, 'one sheet');
+  KalkTab.addNewSheet(first);
+  assert.strictEqual(KalkTab.takeView(first).askToKeep, true);
+  KalkTab.addNewSheet(first);
+  assert.strictEqual(KalkTab.takeView(first).askToKeep, false, 'asked twice in a visit');
+  // The next visit finds two sheets kept, and asks at once.
+  assert.strictEqual(KalkTab.takeView(openTab(items, null, 'b')).askToKeep, true);
+  // Nothing kept: nothing to ask for.
+  const none = openTab(null);
+  KalkTab.addNewSheet(none);
+  assert.strictEqual(KalkTab.takeView(none).askToKeep, false);
+});
+
+test('where nothing is kept the address carries the shown sheet, or says once that it cannot', function () {
+  const tab = openTab(null);
+  KalkTab.takeView(tab);
+  KalkTab.typeInto(tab, tab.shown, 1, '5');
+  assert.strictEqual(tab.fragment, KalkLink.sheetFragment(['1', '5'].concat(STARTING.fields.slice(2)), ''));
+  const long = 'ą'.repeat(11000);  // six characters a letter in the address: over its 65,536
+  KalkTab.typeInto(tab, tab.shown, 'name', long);
+  assert.strictEqual(tab.fragment, '');
+  assert.match(tab.said.text, /za długa, żeby adres strony ją niósł/);
+  KalkTab.say(tab, 'Inna wiadomość.');
+  KalkTab.typeInto(tab, tab.shown, 2, '7');
+  assert.strictEqual(tab.said.text, 'Inna wiadomość.', 'said again with each key');
+  KalkTab.typeInto(tab, tab.shown, 'name', 'Zbój');
+  assert.match(tab.fragment, /imie=Zb%C3%B3j/);
+});
+
+test('a reload where nothing was kept takes from the address only the parts changed meanwhile', function () {
+  const items = new Map();
+  let full = false;
+  const tab = openTab(items, function () { return full; });
+  const id = tab.shown;
+  full = true;
+  KalkTab.typeInto(tab, id, 0, '13');
+  KalkTab.typeInto(tab, id, 1, '40');
+  assert.deepStrictEqual(tab.addressParts, [0, 1]);
+  // Meanwhile another tab, with room again, changed Zwinność.
+  full = false;
+  const other = openTab(items, null, 'b');
+  KalkTab.typeInto(other, id, 2, '9');
+  const reloaded = openTab(items, null, 'c');
+  KalkTab.followAddress(reloaded, id, KalkLink.sheetOf(tab.fragment), true, tab.addressParts);
+  assert.deepStrictEqual(KalkTab.shownSheet(reloaded).fields.slice(0, 3), ['13', '40', '9']);
+  assert.deepStrictEqual(KalkTab.sheetTexts(openTab(items, null, 'd'), id).fields.slice(0, 3), ['13', '40', '9']);
+});
+
+test('labels: cut on whole characters, and a name of spaces is no name', function () {
+  const sheet = function (name, level) { return { name: name, fields: [level].concat(STARTING.fields.slice(1)), results: ['', ''] }; };
+  const cases = [
+    [sheet('Geralt', '12'), 'Geralt (poziom 12)'],
+    [sheet('a'.repeat(22) + '😀😀😀', '1'), 'a'.repeat(22) + '😀… (poziom 1)'],
+    [sheet('a'.repeat(22) + '😀😀', '1'), 'a'.repeat(22) + '😀😀 (poziom 1)'],
+    [sheet('😀'.repeat(30), '1'), '😀'.repeat(23) + '… (poziom 1)'],
+    [sheet('   ', '3'), 'Bez imienia (poziom 3: 0, 0, 0)'],
+    [sheet('', '5'.repeat(30)), 'Bez imienia (poziom ' + '5'.repeat(23) + '…: 0, 0, 0)'],
+  ];
+  cases.forEach(function (c) { assert.strictEqual(KalkTab.sheetLabel(c[0]), c[1]); });
+  assert.strictEqual(KalkTab.partyName(sheet(' \t', '3')), 'Bez imienia (poziom 3: 0, 0, 0)');
+  assert.strictEqual(KalkTab.partyName(sheet('Geralt z Rivii', '3')), 'Geralt z Rivii');
+});
+
+test('a file read says how many were there already, in Polish', function () {
+  const cases = [[1, 'była'], [2, 'były'], [4, 'były'], [5, 'było'], [12, 'było'], [22, 'były'], [25, 'było']];
+  cases.forEach(function (c) {
+    const tab = openTab(new Map());
+    const levels = Array.from({ length: c[0] }, function (_, i) { return 100 + i; });
+    KalkTab.openBackup(tab, backup(levels));
+    KalkTab.openBackup(tab, backup(levels.concat([7])));
+    assert.strictEqual(tab.said.text, 'Wczytano z pliku 1 kartę. ' + c[0] + ' z pliku już ' + c[1] + ' na liście.');
+  });
+});
+
+test('a shown sheet removed in another tab: the focus leaves its fields, and one press brings it back', function () {
+  const items = new Map();
+  const mine = openTab(items);
+  KalkTab.typeInto(mine, mine.shown, 0, '3');
+  KalkTab.addNewSheet(mine);
+  const removed = mine.shown;
+  KalkTab.typeInto(mine, removed, 0, '20');
+  KalkTab.takeView(mine);
+  const other = openTab(items, null, 'b');
+  KalkTab.chooseSheet(other, removed);
+  KalkTab.removeShownSheet(other);
+  KalkTab.takeOtherTabsWrite(mine, 'kalkulator-treningu-karta-' + removed, items.get('kalkulator-treningu-karta-' + removed));
+  const view = KalkTab.takeView(mine);
+  assert.deepStrictEqual([view.focusOut, view.undo, KalkTab.canUndo(mine)], [true, true, true]);
+  assert.strictEqual(KalkTab.typeInto(mine, removed, 0, '205'), false, 'a key typed into the removed sheet');
+  assert.strictEqual(KalkTab.shownSheet(mine).fields[0], '3');
+  KalkTab.undoRemoval(mine);
+  assert.deepStrictEqual([mine.shown, KalkTab.shownSheet(mine).fields[0]], [removed, '20']);
+});
