@@ -5,7 +5,11 @@ page with the same form and no script (reopened in a warm page process, opened
 cold in a new tab, and visited on a web host with the service worker answering),
 opened cold at a sheet's link against opened cold and pressed, opened with 50
 kept sheets against one, where the cold open's time goes, the time of one press,
-and, asked for, Lighthouse's mobile performance score. Medians of the runs."""
+and, asked for, Lighthouse's mobile performance score. Medians of the runs.
+
+With --baseline-site (an earlier commit's site, built by scripts/web/build there),
+also the party's figures beside it: a key typed with "Drużyna" open at 300 kept
+sheets, and a 4,000-sheet backup file read."""
 import argparse
 import json
 import os
@@ -104,6 +108,70 @@ def keep_sheets(browser, url, count):
         })();""", count)
 
 
+def party_keystroke_ms(browser, url, sheets, keys):
+    """With `sheets` kept and "Drużyna" open: the mean time of a key typed into Siła,
+    from the input event to the page's handlers done (they draw what changed)."""
+    keep_sheets(browser, url, sheets)
+    return browser.execute_async_script("""
+        const keys = arguments[0], done = arguments[1];
+        (function wait() {
+          if (document.getElementById('h0').textContent === '') return setTimeout(wait, 5);
+          document.getElementById('party-toggle').click();
+          const field = document.getElementById('a0');
+          field.focus();
+          const start = performance.now();
+          for (let k = 0; k < keys; k++) {
+            field.value = String(k % 100);
+            field.dispatchEvent(new Event('input', { bubbles: true }));
+          }
+          done((performance.now() - start) / keys);
+        })();""", keys)
+
+
+def backup_read_ms(browser, url, sheets):
+    """A backup file of `sheets` sheets given to "Wczytaj karty z pliku": from the
+    file picked to every sheet in the list (ms)."""
+    browser.get(url)
+    return browser.execute_async_script("""
+        const count = arguments[0], done = arguments[1];
+        const sheet = i => ({ name: 'Postać ' + i, fields: [String(i), '10', '15', '8', '20', '10', '5', '30', '12', '10'],
+                              results: ['', ''] });
+        const text = JSON.stringify({ format: 'kalkulator-treningu-karty', version: 1,
+                                      sheets: Array.from({ length: count }, (_, i) => sheet(i)) });
+        (function wait() {
+          if (document.getElementById('h0').textContent === '') return setTimeout(wait, 5);
+          const files = new DataTransfer();
+          files.items.add(new File([text], 'karty.json', { type: 'application/json' }));
+          const input = document.getElementById('backup-file');
+          input.files = files.files;
+          const start = performance.now();
+          input.dispatchEvent(new Event('change'));
+          const choice = document.getElementById('sheet-choice');
+          (function read() {
+            if (choice.options.length < count + 1) return setTimeout(read, 0);
+            done(performance.now() - start);
+          })();
+        })();""", sheets)
+
+
+def party_figures(browser, sites, runs):
+    """The party's figures of each site folder: medians of `runs`, each on a host of its own."""
+    figures = []
+    for folder in sites:
+        keystroke, backup = [], []
+        for _ in range(runs):
+            for measure, into in ((lambda url: party_keystroke_ms(browser, url, 300, 200), keystroke),
+                                  (lambda url: backup_read_ms(browser, url, 4000), backup)):
+                host = SiteHost(folder).start()
+                try:
+                    into.append(measure(host.url))
+                finally:
+                    browser.get("about:blank")
+                    host.stop()
+        figures.append((statistics.median(keystroke), statistics.median(backup)))
+    return figures
+
+
 LIGHTHOUSE = os.path.join(os.path.dirname(os.path.abspath(__file__)), "lighthouse", "node_modules", "lighthouse",
                           "cli", "index.js")
 
@@ -131,6 +199,7 @@ def main():
     parser.add_argument("--site", required=True, help="the folder for a web host")
     parser.add_argument("--runs", type=int, default=15)
     parser.add_argument("--presses", type=int, default=2000)
+    parser.add_argument("--baseline-site", help="an earlier commit's site folder, for the party's figures beside it")
     parser.add_argument("--lighthouse", type=int, default=0, metavar="RUNS",
                         help="also Lighthouse's mobile score of the site beside the bare page, RUNS each "
                              "(bench/lighthouse, installed by scripts/bench.sh)")
@@ -182,6 +251,8 @@ def main():
             for _ in range(args.lighthouse):
                 scored_bare.append(lighthouse(host.url + "bare.html", work))
                 scored.append(lighthouse(host.url, work))
+            party = party_figures(browser, [args.site, args.baseline_site], max(3, args.runs // 5)) \
+                if args.baseline_site else None
             browser.get("file://" + page)
             press_ms = browser.execute_async_script("""
                 const presses = arguments[0], done = arguments[1], form = document.getElementById('calculator');
@@ -220,6 +291,12 @@ def main():
         base = f"{base:.3f}" if base is not None else "-"
         print(f"{name:<66} {ours:>9.3f} {base:>9} {ratio:>7}  {target}")
     print(f"(medians of {args.runs} opens each; the press: mean of {args.presses})")
+    if party:
+        print(f"\n{'the party, this site beside the baseline site':<66} {'page':>9} {'baseline':>9} {'ratio':>7}  target")
+        for name, k, target in (("a key typed, \"Drużyna\" open, 300 sheets (ms)", 0, "<= 2 ms"),
+                                ("a 4,000-sheet backup read (ms)", 1, "<= 200 ms")):
+            ours, base = party[0][k], party[1][k]
+            print(f"{name:<66} {ours:>9.3f} {base:>9.3f} {ours / base:>7.2f}  {target}")
     # Where a cold open's time goes, from the navigation's start (ms).
     print("\ncold open, new tab (ms from the navigation's start)   first script  form read  compile start"
           "  compiled  first result")

@@ -1240,6 +1240,43 @@ class SiteTest(unittest.TestCase):
                                          "[...document.querySelectorAll('h1')].map(h => h.textContent)]"),
                                  [1, ["Kalkulator treningu"]], where)
 
+    @only_in("chromium", "firefox", why="the viewport and a phone are emulated (DevTools; Firefox's preferences)")
+    @own_browser
+    def test_the_party_at_a_desk_shows_every_column_and_on_a_phone_each_name_and_both_results(self):
+        with open(AXE, encoding="utf-8") as f:
+            axe = f.read()
+        sheets = random_sheets(12, 3, odd=False)
+        sheets[0][0] = "Geralt z Rivii, wiedźmin ze Szkoły Wilka"  # a long name, cut in its button
+        for width, height, phone in ((1280, 800, False), (360, 740, True)):
+            where = f"{width} px"
+            browser.emulate(self.browser, "light", phone, width, height)
+            self.visit()
+            self.assertEqual(self.js("return innerWidth"), width, f"{where}: not emulated")
+            self.give_file(backup_file(sheets))
+            self.wait_for(lambda: "Wczytano z pliku 12 kart" in self.status(), "the file read")
+            self.browser.find_element(By.ID, "party-toggle").click()
+            self.wait_for(lambda: "…" not in self.js("return document.getElementById('party-rows').textContent"),
+                          "the party's results")
+            seen = self.js("""const frame = document.querySelector('.party-scroll').getBoundingClientRect();
+                const inView = c => { const r = c.getBoundingClientRect();
+                  return r.left >= frame.left - 0.5 && r.right <= frame.right + 0.5 && r.right <= innerWidth; };
+                const rows = [...document.querySelectorAll('#party tr')];
+                return { page: document.documentElement.scrollWidth,
+                         sideways: document.querySelector('.party-scroll').scrollWidth - document.querySelector('.party-scroll').clientWidth,
+                         every: rows.every(r => [...r.cells].every(inView)),
+                         first: rows.every(r => [...r.cells].slice(0, 3).every(inView)) };""")
+            self.assertLessEqual(seen["page"], width, f"{where}: the page scrolls sideways")
+            self.assertTrue(seen["first"], f"{where}: a name or a result out of view")
+            if not phone:
+                self.assertEqual([seen["sideways"], seen["every"]], [0, True], f"{where}: a column out of view")
+            self.js(axe)
+            violations = self.browser.execute_async_script("""
+                const done = arguments[0];
+                axe.run(document, { runOnly: { type: 'tag', values: ['wcag2a', 'wcag2aa', 'wcag21a', 'wcag21aa',
+                                                                     'wcag22a', 'wcag22aa', 'best-practice'] } })
+                  .then(r => done(r.violations.map(v => [v.id, v.nodes.map(n => n.target.join(' '))])));""")
+            self.assertEqual(violations, [], where)
+
     @only_in("chromium", "firefox", why="the colour scheme is emulated (DevTools; Firefox's preferences)")
     @own_browser
     def test_oblicz_looks_like_a_button_and_the_results_unlike_fields_in_both_schemes(self):
