@@ -1252,8 +1252,8 @@ class SiteTest(unittest.TestCase):
             browser.emulate(self.browser, "light", phone, width, height)
             self.visit()
             self.assertEqual(self.js("return innerWidth"), width, f"{where}: not emulated")
-            self.give_file(backup_file(sheets))
-            self.wait_for(lambda: "Wczytano z pliku 12 kart" in self.status(), "the file read")
+            self.give_file(backup_file(sheets))  # read once, on one origin, in a browser that keeps its profile
+            self.wait_for(lambda: len(self.choices()) == 13, "the file read")
             self.browser.find_element(By.ID, "party-toggle").click()
             self.wait_for(lambda: "…" not in self.js("return document.getElementById('party-rows').textContent"),
                           "the party's results")
