@@ -187,15 +187,13 @@
     // entries of the sheets that changed.
     const optionOf = new Map();
     function drawList() {
-      const listed = KalkTab.listed(tab);
-      while (choice.options.length > listed.length) choice.remove(choice.options.length - 1);
       optionOf.clear();
-      listed.forEach(function (id, i) {
-        const option = choice.options[i] || choice.appendChild(document.createElement('option'));
-        option.value = id;
-        option.textContent = KalkTab.sheetLabel(KalkTab.sheetTexts(tab, id));
+      // Put in at once: a list of thousands takes its entries one by one many times slower.
+      choice.replaceChildren.apply(choice, KalkTab.listed(tab).map(function (id) {
+        const option = new Option(KalkTab.sheetLabel(KalkTab.sheetTexts(tab, id)), id);
         optionOf.set(id, option);
-      });
+        return option;
+      }));
       choice.value = tab.shown;
     }
     function drawLabel(id) {
