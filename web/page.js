@@ -47,11 +47,6 @@
     }
   }
 
-  // How long a status line waits, once emptied, to be heard as new (longer while
-  // the page has just loaded and screen readers are still reading it).
-  const SAY_DELAY_MS = 100;
-  const LOAD_SAY_DELAY_MS = 500;
-
   // A tab's own mark among the tabs that write the same sheets.
   function tabMark() {
     const bytes = new Uint8Array(6);
@@ -80,7 +75,6 @@
     const undoButton = document.getElementById('undo-remove');
     const party = document.getElementById('party');
     const partyRows = document.getElementById('party-rows');
-    const sheetStatus = document.getElementById('sheet-status');
     const fromDisk = location.protocol === 'file:';
     const tab = KalkTab.openTab({
       storage: deviceStorage(), mark: tabMark(), clock: Date.now, fromDisk: fromDisk,
@@ -94,34 +88,17 @@
       return fields.map(function (field) { return field.value; });
     }
 
-    // The core: texts cross into the module as UTF-16 code units, each with its length.
-    function put(text) {
-      const at = core._kalk_text_buffer(text.length) >> 1;
-      const units = core.HEAPU16;
-      for (let i = 0; i < text.length; i++) units[at + i] = text.charCodeAt(i);
-    }
-    function answer(length) {
-      const at = core._kalk_answer() >> 1;
-      return String.fromCharCode.apply(null, core.HEAPU16.subarray(at, at + length));
-    }
     function labelOf(field) {
       return document.querySelector('label[for="' + field.id + '"]').textContent;
     }
     function resultsOf(texts) {
-      texts.forEach(function (text, field) {
-        put(text);
-        core._kalk_set_field(field, text.length);
-      });
-      core._kalk_calculate();
-      return [answer(core._kalk_result(0)), answer(core._kalk_result(1))];
+      return KalkCoreCalls.resultsOf(core, texts);
     }
     // The hint of an attribute field: the window's tooltip text, from the same C++.
     function updateHint(field) {
       if (!core) return;
-      const name = labelOf(field);
-      put(name + field.value);
       const hint = document.getElementById(field.getAttribute('aria-describedby'));
-      hint.textContent = answer(core._kalk_hint(name.length, field.value.length));
+      hint.textContent = KalkCoreCalls.hintOf(core, labelOf(field), field.value);
     }
     function showHint(field, show) {
       const hint = document.getElementById(field.getAttribute('aria-describedby'));
@@ -148,40 +125,7 @@
       if (core) calculate(press); else waitingPress = press;
     }
 
-    // The status line. A live region is heard when its text changes once screen
-    // readers know it: a text put in while the page loads, or the same text
-    // again, may go unheard. So the region is emptied, and the text goes in a
-    // moment later, after the page has loaded. A link in it is a link, read by
-    // its sheet's texts rather than their percent codes.
-    let sayTimer = 0;
-    let saying = 0;  // the last message asked for: an older one waiting for the load is dropped
-    function sayOnPage(text, link) {
-      const message = ++saying;
-      clearTimeout(sayTimer);
-      sheetStatus.textContent = '';
-      if (!text) return;
-      const delay = document.readyState === 'complete' ? SAY_DELAY_MS : LOAD_SAY_DELAY_MS;
-      sayTimer = setTimeout(function () {
-        if (document.readyState !== 'complete') {
-          window.addEventListener('load', function () {
-            if (message === saying) sayOnPage(text, link);
-          }, { once: true });
-          return;
-        }
-        sheetStatus.textContent = text;
-        if (link) sheetStatus.appendChild(linkElement(link));
-      }, delay);
-    }
-    function linkElement(link) {
-      const a = document.createElement('a');
-      a.href = link;
-      try {
-        a.textContent = decodeURI(link);
-      } catch (notText) {
-        a.textContent = link;  // a lone surrogate's bytes are no text
-      }
-      return a;
-    }
+    const statusLine = KalkStatusLine.openStatusLine(document.getElementById('sheet-status'));
 
     // The list of sheets: rebuilt where sheets came or went, else only the
     // entries of the sheets that changed.
@@ -308,7 +252,7 @@
         undoButton.focus();
       }
       if (view.address) drawAddress();
-      if (view.said) sayOnPage(tab.said.text, tab.said.link);
+      if (view.said) KalkStatusLine.sayOnStatusLine(statusLine, tab.said.text, tab.said.link);
       if (view.askToKeep) askToKeepStorage();
     }
 

@@ -111,8 +111,10 @@ def main():
     style = without_comments(read(os.path.join(WEB, "page.css")), css=True)
     with open(args.wasm, "rb") as f:
         wasm = base64.b64encode(f.read()).decode()
-    # The link's encoding and the sheet store are files of their own, which node's tests load too.
-    parts = [read(os.path.join(WEB, name)) for name in ("link_codec.js", "sheet_store.js", "sheet_tab.js", "page.js")]
+    # The link's encoding, the sheet store and a tab's sheets are files of their own, which
+    # node's tests load too; the calls into the core and the status line are the page's parts.
+    parts = [read(os.path.join(WEB, name)) for name in ("link_codec.js", "sheet_store.js", "sheet_tab.js",
+                                                        "core_calls.js", "status_line.js", "page.js")]
     script = without_comments(read(args.core).strip() + "\nconst KALK_WASM = '" + wasm + "';\n" + "".join(parts))
     write(args.out, page(script, style, site=False))
     if args.site:
