@@ -786,15 +786,22 @@ class SiteTest(unittest.TestCase):
         self.assertEqual([s[1:11] for s in self.kept()], [typed])
         self.assertEqual(self.js("return location.hash"), "", "kept, yet the address carries the sheet")
 
-    @own_browser
-    def test_a_sheet_removed_in_another_tab_takes_no_key_typed_after(self):
+    def two_sheets_in_two_tabs(self, field, text):
+        """A sheet at level 3, then a second with `text` typed into `field`, shown in a second
+        tab too; returns both tabs' handles, the second driven."""
         self.visit()
         self.type_into("level", "3")
         self.browser.find_element(By.ID, "new-sheet").click()
-        self.type_into("level", "20")
-        first, second = browser.open_tab(self.browser, self.host.url)
+        self.type_into(field, text)
+        tabs = browser.open_tab(self.browser, self.host.url)
         self.wait_for(lambda: self.js("return document.getElementById('h0').textContent") != "", "second tab ready")
-        self.wait_for(lambda: self.texts()[0] == "20", "the second tab shows the sheet at 20")
+        self.wait_for(lambda: self.js("return document.getElementById(arguments[0]).value", field) == text,
+                      "the second tab shows the second sheet")
+        return tabs
+
+    @own_browser
+    def test_a_sheet_removed_in_another_tab_takes_no_key_typed_after(self):
+        first, second = self.two_sheets_in_two_tabs("level", "20")
         browser.use_tab(self.browser, first)
         self.browser.find_element(By.ID, "level").click()
         self.assertEqual(self.js("return document.activeElement.id"), "level")
@@ -810,13 +817,7 @@ class SiteTest(unittest.TestCase):
 
     @own_browser
     def test_a_removal_and_an_edit_in_a_tab_that_had_not_heard_of_it_end_the_same_everywhere(self):
-        self.visit()
-        self.type_into("level", "3")
-        self.browser.find_element(By.ID, "new-sheet").click()
-        self.type_into("sheet-name", "Zbój")
-        first, second = browser.open_tab(self.browser, self.host.url)
-        self.wait_for(lambda: self.js("return document.getElementById('h0').textContent") != "", "second tab ready")
-        self.wait_for(lambda: self.shown()[0] == "Zbój", "the second tab shows Zbój")
+        first, second = self.two_sheets_in_two_tabs("sheet-name", "Zbój")
         # The second tab hears of the other's writes late, as a tab the browser has put to sleep.
         self.js("""const key = Object.getOwnPropertyDescriptor(StorageEvent.prototype, 'key').get;
                    Object.defineProperty(StorageEvent.prototype, 'key', { configurable: true,
@@ -1197,6 +1198,16 @@ class SiteTest(unittest.TestCase):
             self.assertEqual(self.texts()[:10], ["1", "0", "4"] + ["0"] * 7, f"{what}: the reload lost the sheet")
             self.assert_console_clean()
 
+    def axe_violations(self):
+        """What axe-core finds against WCAG 2.0-2.2 A/AA and its best practices: [rule, [places]]."""
+        with open(AXE, encoding="utf-8") as f:
+            self.js(f.read())
+        return self.browser.execute_async_script("""
+            const done = arguments[0];
+            axe.run(document, { runOnly: { type: 'tag', values: ['wcag2a', 'wcag2aa', 'wcag21a', 'wcag21aa',
+                                                                 'wcag22a', 'wcag22aa', 'best-practice'] } })
+              .then(r => done(r.violations.map(v => [v.id, v.nodes.map(n => n.target.join(' '))])));""")
+
     def emulate(self, scheme, phone):
         width, height = (360, 740) if phone else (330, 440)
         browser.emulate(self.browser, scheme, phone, width, height)
@@ -1204,8 +1215,6 @@ class SiteTest(unittest.TestCase):
     @only_in("chromium", "firefox", why="the colour scheme and a phone are emulated (DevTools; Firefox's preferences)")
     @own_browser
     def test_axe_finds_nothing_in_either_scheme_at_a_desk_or_on_a_phone(self):
-        with open(AXE, encoding="utf-8") as f:
-            axe = f.read()
         for scheme in ("light", "dark"):
             for phone in (False, True):
                 where = f"{scheme}, {'phone' if phone else 'desktop'}"
@@ -1229,13 +1238,7 @@ class SiteTest(unittest.TestCase):
                                      f"{where}: sideways scrolling with the party shown")
                 self.browser.find_element(By.ID, "a2").click()  # its hint shown
                 self.assertEqual(self.js("return document.getElementById('h2').hidden"), False, where)
-                self.js(axe)
-                violations = self.browser.execute_async_script("""
-                    const done = arguments[0];
-                    axe.run(document, { runOnly: { type: 'tag', values: ['wcag2a', 'wcag2aa', 'wcag21a', 'wcag21aa',
-                                                                         'wcag22a', 'wcag22aa', 'best-practice'] } })
-                      .then(r => done(r.violations.map(v => [v.id, v.nodes.map(n => n.target.join(' '))])));""")
-                self.assertEqual(violations, [], where)
+                self.assertEqual(self.axe_violations(), [], where)
                 self.assertEqual(self.js("return [document.querySelectorAll('main').length, "
                                          "[...document.querySelectorAll('h1')].map(h => h.textContent)]"),
                                  [1, ["Kalkulator treningu"]], where)
@@ -1243,8 +1246,6 @@ class SiteTest(unittest.TestCase):
     @only_in("chromium", "firefox", why="the viewport and a phone are emulated (DevTools; Firefox's preferences)")
     @own_browser
     def test_the_party_at_a_desk_shows_every_column_and_on_a_phone_each_name_and_both_results(self):
-        with open(AXE, encoding="utf-8") as f:
-            axe = f.read()
         sheets = random_sheets(12, 3, odd=False)
         sheets[0][0] = "Geralt z Rivii, wiedźmin ze Szkoły Wilka"  # a long name, cut in its button
         for width, height, phone in ((1280, 800, False), (360, 740, True)):
@@ -1269,13 +1270,7 @@ class SiteTest(unittest.TestCase):
             self.assertTrue(seen["first"], f"{where}: a name or a result out of view")
             if not phone:
                 self.assertEqual([seen["sideways"], seen["every"]], [0, True], f"{where}: a column out of view")
-            self.js(axe)
-            violations = self.browser.execute_async_script("""
-                const done = arguments[0];
-                axe.run(document, { runOnly: { type: 'tag', values: ['wcag2a', 'wcag2aa', 'wcag21a', 'wcag21aa',
-                                                                     'wcag22a', 'wcag22aa', 'best-practice'] } })
-                  .then(r => done(r.violations.map(v => [v.id, v.nodes.map(n => n.target.join(' '))])));""")
-            self.assertEqual(violations, [], where)
+            self.assertEqual(self.axe_violations(), [], where)
 
     @only_in("chromium", "firefox", why="the colour scheme is emulated (DevTools; Firefox's preferences)")
     @own_browser

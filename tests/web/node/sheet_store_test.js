@@ -58,6 +58,17 @@ function listed(tab) {
   return KalkSheets.listSheets(tab.store).map(function (id) { return plain(tab, id); });
 }
 const STARTING = { name: '', fields: ['1', '0', '0', '0', '0', '0', '0', '0', '0', '0'], results: ['', ''] };
+// Two tabs on one clock that the test sets (`clock.now`), and one sheet both know of.
+function twoTabsOnOneSheet(firstMark, secondMark, start) {
+  const device = deviceStorage();
+  const clock = { now: start };
+  const tick = function () { return clock.now; };
+  const first = openTab(device, firstMark, tick);
+  const second = openTab(device, secondMark, tick);
+  const id = as(first, function (s) { return KalkSheets.addSheet(s, STARTING); });
+  deliver(second);
+  return { device: device, clock: clock, first: first, second: second, id: id };
+}
 
 test('two tabs: edits to different sheets and to different parts of one sheet all survive', function () {
   const device = deviceStorage();
@@ -88,21 +99,16 @@ test('two tabs: edits to different sheets and to different parts of one sheet al
 });
 
 test('two tabs edit the same field: the later edit wins in both, whatever order the news arrives in', function () {
-  const device = deviceStorage();
-  let now = 5000;
-  const first = openTab(device, 'bbbb', function () { return now; });
-  const second = openTab(device, 'aaaa', function () { return now; });
-  const id = as(first, function (s) { return KalkSheets.addSheet(s, STARTING); });
-  deliver(second);
-  now = 6000;
+  const { clock, first, second, id } = twoTabsOnOneSheet('bbbb', 'aaaa', 5000);
+  clock.now = 6000;
   as(first, function (s) { KalkSheets.changeSheet(s, id, 0, '5'); });
-  now = 7000;
+  clock.now = 7000;
   as(second, function (s) { KalkSheets.changeSheet(s, id, 0, '9'); });  // later, not yet told of the 5
   deliver(first);
   deliver(second);
   assert.deepStrictEqual([plain(first, id).fields[0], plain(second, id).fields[0]], ['9', '9']);
   // An edit made after seeing another tab's wins, even where this tab's clock is behind.
-  now = 100;
+  clock.now = 100;
   as(first, function (s) { KalkSheets.changeSheet(s, id, 0, '3'); });
   deliver(second);
   assert.deepStrictEqual([plain(first, id).fields[0], plain(second, id).fields[0]], ['3', '3']);
@@ -138,20 +144,15 @@ test('a sheet removed in one tab goes in the other, and comes back whole', funct
 
 test('a removal and an edit made without news of each other: the later one holds in every tab and the storage', function () {
   [['remove first', 'removal', 'edit', true], ['edit first', 'edit', 'removal', false]].forEach(function (c) {
-    const device = deviceStorage();
-    let now = 100;
-    const first = openTab(device, 'aaaa', function () { return now; });
-    const second = openTab(device, 'bbbb', function () { return now; });
-    const id = as(first, function (s) { return KalkSheets.addSheet(s, STARTING); });
-    deliver(second);
+    const { device, clock, first, second, id } = twoTabsOnOneSheet('aaaa', 'bbbb', 100);
     const steps = {
       removal: function () { as(first, function (s) { KalkSheets.removeSheet(s, id); }); },
       edit: function () { as(second, function (s) { KalkSheets.changeSheet(s, id, 3, '7'); }); },
     };
     // Each tab writes without hearing the other first; the storage merges them either way.
-    now = 200;
+    clock.now = 200;
     steps[c[1]]();
-    now = 300;
+    clock.now = 300;
     steps[c[2]]();
     deliver(first);
     deliver(second);
@@ -164,17 +165,12 @@ test('a removal and an edit made without news of each other: the later one holds
 });
 
 test('a tab that holds a newer part than another tab wrote writes the merge back', function () {
-  const device = deviceStorage();
-  let now = 100;
-  const first = openTab(device, 'aaaa', function () { return now; });
-  const second = openTab(device, 'bbbb', function () { return now; });
-  const id = as(first, function (s) { return KalkSheets.addSheet(s, STARTING); });
-  deliver(second);
+  const { device, clock, first, second, id } = twoTabsOnOneSheet('aaaa', 'bbbb', 100);
   // Both write the same sheet before either hears the other; the storage holds only the second's
   // (a write of the whole sheet, as another tab may still make it).
-  now = 200;
+  clock.now = 200;
   as(first, function (s) { KalkSheets.changeSheet(s, id, 1, '5'); });
-  now = 300;
+  clock.now = 300;
   const stored = JSON.parse(device.items.get('kalkulator-treningu-karta-' + id));
   stored.fields[2] = ['9', 300, 'bbbb'];
   stored.fields[1] = ['0', 100, 'aaaa'];
