@@ -3,8 +3,9 @@
 // to four tabs, each the page's own state machine, through random histories of
 // what players do (typing, pressing OBLICZ, choosing, adding, removing, undoing,
 // opening links and backup files, reloading) while the storage delivers each
-// write to the other tabs late and in any order, refuses writes for a while, and
-// a tab of release 1.1.0 still writes its one key. After every history, once
+// write to the other tabs late and in any order, lets two tabs write one sheet in
+// the same moment, refuses writes for a while, and a tab of release 1.1.0 still
+// writes its one key. After every history, once
 // everything is delivered and every tab reloaded:
 // - every tab and the storage list the same sheets with the same texts;
 // - every part ends as its last edit, and every sheet is listed unless its last
@@ -32,13 +33,22 @@ const STEP = 1000;
 // The device: its storage, its clock, the storage events waiting for each tab.
 function newDevice() {
   const device = { items: new Map(), refusing: false, now: 0, tabs: [], writer: null, edits: [], lives: [],
-    oldWrites: [], known: new Set() };
+    oldWrites: [], known: new Set(), before: new Map(), lastWriter: new Map(), stale: null };
   device.storage = {
     get length() { return device.items.size; },
     key: function (i) { return Array.from(device.items.keys())[i]; },
-    getItem: function (key) { return device.items.has(key) ? device.items.get(key) : null; },
+    getItem: function (key) {
+      const stale = device.stale;
+      if (stale && stale.tab === device.writer && stale.key === key) {
+        device.stale = null;
+        return stale.value;
+      }
+      return device.items.has(key) ? device.items.get(key) : null;
+    },
     setItem: function (key, value) {
       if (device.refusing) throw new Error('QuotaExceededError');
+      device.before.set(key, device.items.has(key) ? device.items.get(key) : null);
+      device.lastWriter.set(key, device.writer);
       device.items.set(key, String(value));
       device.tabs.forEach(function (tab) {
         if (tab !== device.writer) tab.pending.push({ key: key, newValue: String(value) });
@@ -124,7 +134,7 @@ function resultsOf(fields) { return [String(fields.join('').length), fields[0]];
 
 // The steps, each in one tab (by its number among the tabs, wrapped). Where the
 // player clicks anything but a field, the focus is out of the fields.
-const FOCUS_STAYS = ['type', 'typeWithoutLooking', 'press', 'deliver', 'storageFull', 'olderReleaseWrites'];
+const FOCUS_STAYS = ['type', 'typeWithoutLooking', 'typeInTheSameMoment', 'press', 'deliver', 'storageFull', 'olderReleaseWrites'];
 function step(name, run) {
   return function (args) {
     return {
@@ -161,6 +171,26 @@ const commands = [
     const value = (shown(tab).fields[0] + args.keys).slice(-3);
     assert.ok(act(device, tab, function (m) { return KalkTab.typeInto(m, id, 0, value); }));
     noteEdit(device, tab, id, 0, value);
+  })),
+  fc.record({ tab: fc.nat(3), part: fc.integer({ min: 0, max: 9 }) }).map(step('typeInTheSameMoment', function (device, tab, args) {
+    // Two tabs write one sheet in the same moment: this tab reads the sheet as it was
+    // before the other's last write, and writes over it; the other hears at once.
+    const id = tab.machine.shown;
+    const key = 'kalkulator-treningu-karta-' + id;
+    const other = device.lastWriter.get(key);
+    if (!other || other === tab || device.tabs.indexOf(other) < 0 || !device.before.get(key)) return;
+    device.stale = { tab: tab, key: key, value: device.before.get(key) };
+    tab.focusOut = false;
+    const value = (shown(tab).fields[args.part] + '9').slice(-3);
+    act(device, tab, function (m) { KalkTab.typeInto(m, id, args.part, value); });
+    device.stale = null;
+    noteEdit(device, tab, id, args.part, value);
+    const heard = other.pending.filter(function (event) { return event.key === key; });
+    other.pending = other.pending.filter(function (event) { return event.key !== key; });
+    heard.forEach(function (event) {
+      act(device, other, function (m) { KalkTab.takeOtherTabsWrite(m, event.key, event.newValue); });
+    });
+    takeView(other);
   })),
   fc.record({ tab: fc.nat(3) }).map(step('press', function (device, tab) {
     const id = tab.machine.shown;
