@@ -141,7 +141,8 @@ const KalkSheets = (function () {
     });
     store.made = Math.max(store.made, sheet.made);
   }
-  // Merges a sheet in; true where the list's members or order may have changed.
+  // Merges a sheet in and returns the merge; the list's order is worked out again
+  // where its members or their order may have changed.
   function takeSheet(store, sheet) {
     noteTimes(store, sheet);
     const kept = store.sheets[sheet.id];

@@ -114,10 +114,14 @@ const KalkTab = (function (KalkSheets, KalkLink) {
     if (id) show(tab, id); else show(tab, KalkSheets.addSheet(tab.store, tab.starting));
   }
 
+  // Whether the sheet the player saw is the one shown, and still listed.
+  function stillShown(tab, seen) {
+    return seen === tab.shown && KalkSheets.isListed(tab.store, seen);
+  }
   // A field (0 the level, 1 to 9 the attributes) or the name typed in the sheet
   // the player saw; false where another sheet is shown by then, and nothing changes.
   function typeInto(tab, seen, part, value) {
-    if (seen !== tab.shown || !KalkSheets.isListed(tab.store, seen)) return false;
+    if (!stillShown(tab, seen)) return false;
     change(tab, seen, part, value);
     tab.view.labels.add(seen);
     settle(tab);
@@ -133,7 +137,7 @@ const KalkTab = (function (KalkSheets, KalkLink) {
   }
   // The results of a press on the sheet the player saw.
   function keepResults(tab, seen, results) {
-    if (seen !== tab.shown || !KalkSheets.isListed(tab.store, seen)) return false;
+    if (!stillShown(tab, seen)) return false;
     KalkSheets.changeSheet(tab.store, seen, 'results', results);
     settle(tab);
     return true;
@@ -326,7 +330,7 @@ const KalkTab = (function (KalkSheets, KalkLink) {
     removeShownSheet: removeShownSheet, undoRemoval: undoRemoval, canUndo: canUndo, openLink: openLink,
     followAddress: followAddress, takeOtherTabsWrite: takeOtherTabsWrite, openBackup: openBackup,
     shownSheet: shownSheet, listed: listed, sheetTexts: sheetTexts, sheetLabel: sheetLabel, partyName: partyName,
-    sheetsCounted: sheetsCounted, keepsSheets: function (tab) { return KalkSheets.keepsSheets(tab.store); },
+    keepsSheets: function (tab) { return KalkSheets.keepsSheets(tab.store); },
     backupText: function (tab) { return KalkSheets.backupText(tab.store); },
     listedCount: function (tab) { return KalkSheets.listSheets(tab.store).length; },
   };
