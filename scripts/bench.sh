@@ -17,8 +17,8 @@ done
 cmake -S . -B build/bench-native -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF >/dev/null
 cmake --build build/bench-native -j "$jobs" --target core_benchmark >/dev/null
 scripts/web/build build/web >/dev/null
-# The party's figures beside the last commit before a tab's sheets became a state machine
-# (KALK_WEB_BASELINE names another), its site built the same way from a worktree of its own.
+# The party's figures beside 0b9cd11, whose web/ is the last before a tab's sheets became
+# a state machine (KALK_WEB_BASELINE names another), its site built the same way from a worktree of its own.
 web_baseline=${KALK_WEB_BASELINE:-0b9cd11}
 baseline_tree=build/web-baseline/tree
 if [[ $(git -C "$baseline_tree" rev-parse HEAD 2>/dev/null) != $(git rev-parse "$web_baseline^{commit}") ]]; then

@@ -60,7 +60,12 @@ def entries(tree):
 
 
 def git(tree, *args):
-    result = subprocess.run(["git", "-C", tree, *args], capture_output=True, text=True)
+    """What git printed, or None where it failed or is not installed (a source
+    archive unpacked on a machine without git has no history to ask)."""
+    try:
+        result = subprocess.run(["git", "-C", tree, *args], capture_output=True, text=True)
+    except FileNotFoundError:
+        return None
     return result.stdout if result.returncode == 0 else None
 
 

@@ -86,8 +86,8 @@ def write_tree(tree, version, changelog):
             f.write(changelog)
 
 
-def run(tree):
-    return subprocess.run([sys.executable, CHECK, tree], capture_output=True, text=True)
+def run(tree, *options, env=None):
+    return subprocess.run([sys.executable, CHECK, *options, tree], capture_output=True, text=True, env=env)
 
 
 class ChangelogCheckTest(unittest.TestCase):
@@ -129,6 +129,20 @@ class ChangelogCheckTest(unittest.TestCase):
             hashes, _ = commit_history(tree, [RELEASE_1])
             said = subprocess.run([sys.executable, CHECK, "--made-from", tree], capture_output=True, text=True)
             self.assertIn(f"Made from commit `{hashes[0]}` of `main`.", said.stdout)
+
+    def test_without_git_installed(self):
+        # A source archive unpacked where git is not installed: the check and the
+        # release's step answer as for a tree with no history, even in a checkout.
+        with tempfile.TemporaryDirectory() as empty, tempfile.TemporaryDirectory() as tree:
+            no_git = dict(os.environ, PATH=empty)
+            write_tree(tree, "1.0.0", HEAD + entry("1.0.0"))
+            for checked in (tree, ROOT):
+                with self.subTest(checked):
+                    result = run(checked, env=no_git)
+                    self.assertEqual(result.returncode, 0, result.stdout + result.stderr)
+                    self.assertIn("no whole git history", result.stdout)
+                    said = run(checked, "--made-from", env=no_git)
+                    self.assertEqual((said.returncode, said.stdout), (0, ""), said.stderr)
 
     def test_this_checkout(self):
         result = run(ROOT)
