@@ -1,6 +1,8 @@
 // The program's small window toolkit. Windows, controls and fonts are named by
 // small numbers the program chooses; the toolkit maps them to its Win32 objects.
-// This header needs no <windows.h>, so code above the toolkit stays portable.
+// This header includes no <windows.h>, so code above the toolkit builds anywhere
+// (the event loop is tested natively); the one Win32 value it takes, a window's
+// style, is a plain number here, which the caller spells with Win32's names.
 #pragma once
 
 #include <cstdint>
@@ -28,9 +30,10 @@ void StartToolkit();
 void StopToolkit();
 
 // Creates font `number` (face, size in points at the system's density) and
-// returns it, or null when it cannot be made. On a screen of another density the
-// controls that wear it wear the same face and points made for that density. The
-// toolkit deletes it, and those, at StopToolkit.
+// returns it, or null when it cannot be made or the number is loaded already
+// (its font stays). On a screen of another density the controls that wear it
+// wear the same face and points made for that density. The toolkit deletes it,
+// and those, at StopToolkit.
 ToolkitFont LoadToolkitFont(int number, const wchar_t* faceName, int points);
 
 // Creates window `number`, hidden, with the given client size (in form units:
@@ -50,7 +53,8 @@ void ShowToolkitWindow(int number);
 
 // Create a control of the toolkit's window at a place in form units (the
 // pixels at 96 dots per inch, grown by the form's scale), with its text (null
-// for none) and the default GUI font. Return null on failure.
+// for none) and the default GUI font. Return null on failure, and for an id
+// that has a control already.
 ToolkitControl CreateFrameControl(int id, int x, int y, int width, int height, const wchar_t* text);
 ToolkitControl CreateLabelControl(int id, int x, int y, int width, int height, const wchar_t* text);
 ToolkitControl CreateFieldControl(int id, int x, int y, int width, int height, const wchar_t* text);

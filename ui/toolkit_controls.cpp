@@ -58,7 +58,8 @@ void Wear(const Control& control, bool redraw) {
 // kept to place the control again at another.
 ToolkitControl CreateControl(const ControlKind& kind, int id, int x, int y, int width, int height,
                              const wchar_t* text) {
-  if (id < 0 || id >= MaxControls || !FormWindow()) return nullptr;
+  // A number in use is refused: its record would forget a window that Tab still visits.
+  if (id < 0 || id >= MaxControls || !FormWindow() || Find(id)) return nullptr;
   RECT place = {x, y, x + width, y + height}, r = PixelsOf(place);
   HWND window =
       Makers.window(kind.exStyle, kind.className, text ? text : L"", kind.style, r.left, r.top,

@@ -13,8 +13,9 @@
 namespace {
 
 struct FormLayout {
-  SIZE client;         // in form units
-  int dpi;             // the density the form is laid out for; 0 before a form
+  SIZE client;  // in form units
+  int dpi;      // the density the form is laid out for; 0 before a form
+  bool minimizedOrMaximized;
   bool checkRestored;  // fitted while minimized or maximized: measure once restored
 } Form;
 
@@ -68,34 +69,29 @@ SIZE ClientAt(int scale) { return {ScaledAt(Form.client.cx, scale), ScaledAt(For
 // The form's size at the scale its controls stand at now.
 SIZE ClientNow() { return {ScaledLength(Form.client.cx), ScaledLength(Form.client.cy)}; }
 
-SIZE OuterSizeOf(HWND window, int dpi, SIZE client) {
-  return OuterSizeAt(client, static_cast<DWORD>(GetWindowLongW(window, GWL_STYLE)),
-                     static_cast<DWORD>(GetWindowLongW(window, GWL_EXSTYLE)), dpi);
+// The form's window's outer size around `client`, in the frame Windows reports for `dpi`.
+SIZE FormWindowSizeAround(HWND window, SIZE client, int dpi) {
+  return WindowSizeAround(client, static_cast<DWORD>(GetWindowLongW(window, GWL_STYLE)),
+                          static_cast<DWORD>(GetWindowLongW(window, GWL_EXSTYLE)), dpi);
 }
 
-RECT Centred(SIZE outer) {
-  WindowPlacement place =
-      CentreOnScreen(outer.cx, outer.cy, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN));
-  return {place.x, place.y, place.x + place.width, place.y + place.height};
-}
-
-// `outer` about the centre of `about`. Where Windows suggests a rectangle the
-// form's size differs from, the centre is what keeps the window on the screen
-// it was moved to: pinned to the top-left corner, a larger window would reach
-// back over the screen it came from, which could send it back there.
-RECT CentredOn(SIZE outer, const RECT& about) {
-  int left = about.left + (about.right - about.left - outer.cx) / 2;
-  int top = about.top + (about.bottom - about.top - outer.cy) / 2;
+// The one way the form's window is placed: `outer` about the centre of `about`,
+// or centred on the primary screen where there is nothing to centre on. Where
+// Windows suggests a rectangle the form's size differs from, the centre is what
+// keeps the window on the screen it was moved to: pinned to the top-left
+// corner, a larger window would reach back over the screen it came from, which
+// could send it back there.
+RECT CentredOn(SIZE outer, const RECT* about) {
+  if (!about) return CentreOnScreen(outer, {GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)});
+  int left = about->left + (about->right - about->left - outer.cx) / 2;
+  int top = about->top + (about->bottom - about->top - outer.cy) / 2;
   return {left, top, left + outer.cx, top + outer.cy};
 }
 
-void MoveWindowTo(HWND window, const RECT& r) {
+void MoveFormTo(HWND window, const RECT& r) {
   SetWindowPos(window, nullptr, r.left, r.top, r.right - r.left, r.bottom - r.top,
                SWP_NOZORDER | SWP_NOACTIVATE);
 }
-
-// `outer` centred on `about`, or on the screen where there is nothing to centre on.
-RECT PlaceOf(SIZE outer, const RECT* about) { return about ? CentredOn(outer, *about) : Centred(outer); }
 
 // Where the window's client area came out other than the form (Windows draws
 // another frame than it reports: 10 1607 under per-monitor v1 keeps the frame
@@ -109,7 +105,7 @@ void CorrectClientArea(HWND window, const RECT* about) {
   GetWindowRect(window, &outer);
   SIZE size = {outer.right - outer.left + client.cx - drawn.right,
                outer.bottom - outer.top + client.cy - drawn.bottom};
-  MoveWindowTo(window, PlaceOf(size, about));
+  MoveFormTo(window, CentredOn(size, about));
 }
 
 // A window minimized or maximized is left so; the rectangle it is restored to
@@ -118,7 +114,7 @@ void SizeRestoredRectangle(HWND window, SIZE outer) {
   WINDOWPLACEMENT placement = {};
   placement.length = sizeof placement;
   if (!GetWindowPlacement(window, &placement)) return;
-  placement.rcNormalPosition = CentredOn(outer, placement.rcNormalPosition);
+  placement.rcNormalPosition = CentredOn(outer, &placement.rcNormalPosition);
   placement.showCmd = SW_SHOWNA;  // as it is, and not activated
   SetWindowPlacement(window, &placement);
   Form.checkRestored = true;
@@ -127,30 +123,28 @@ void SizeRestoredRectangle(HWND window, SIZE outer) {
 // The window sized for the form at its scale, in the frame Windows reports for
 // the form's density, centred on the screen or on `suggested`.
 void SizeWindowToForm(HWND window, const RECT* suggested) {
-  SIZE outer = OuterSizeOf(window, Form.dpi, ClientNow());
+  SIZE outer = FormWindowSizeAround(window, ClientNow(), Form.dpi);
   if (IsIconic(window) || IsZoomed(window)) {
     SizeRestoredRectangle(window, outer);
     return;
   }
-  MoveWindowTo(window, PlaceOf(outer, suggested));
+  MoveFormTo(window, CentredOn(outer, suggested));
   CorrectClientArea(window, suggested);
 }
 
 }  // namespace
 
-WindowPlacement CentreOnScreen(int outerWidth, int outerHeight, int screenWidth, int screenHeight) {
-  WindowPlacement place;
-  place.width = outerWidth > screenWidth ? screenWidth : outerWidth;
-  place.height = outerHeight > screenHeight ? screenHeight : outerHeight;
-  place.x = (screenWidth - place.width) / 2;
-  place.y = (screenHeight - place.height) / 2;
-  return place;
+RECT CentreOnScreen(SIZE outer, SIZE screen) {
+  LONG width = outer.cx > screen.cx ? screen.cx : outer.cx;
+  LONG height = outer.cy > screen.cy ? screen.cy : outer.cy;
+  LONG x = (screen.cx - width) / 2, y = (screen.cy - height) / 2;
+  return {x, y, x + width, y + height};
 }
 
-RECT PlaceNewForm(int clientWidth, int clientHeight, DWORD style) {
-  Form = {{clientWidth, clientHeight}, SystemDensity(), false};
+RECT LayOutNewForm(int clientWidth, int clientHeight, DWORD style) {
+  Form = {{clientWidth, clientHeight}, SystemDensity(), false, false};
   PlaceControlsAt(FormScaleAt(Form.dpi));
-  return PlaceOf(OuterSizeAt(ClientNow(), style, 0, Form.dpi), nullptr);
+  return CentredOn(WindowSizeAround(ClientNow(), style, 0, Form.dpi), nullptr);
 }
 
 void FitFormToDensity(int dpi, const RECT* suggested) {
@@ -170,22 +164,35 @@ void FitFormToDensity(int dpi, const RECT* suggested) {
   SizeWindowToForm(window, suggested);
 }
 
-void FinishFitOnRestore() {
+void FitFormAfterSizing(UINT kind) {
   HWND window = FormWindow();
-  if (!window || !Form.checkRestored || IsIconic(window) || IsZoomed(window)) return;
-  Form.checkRestored = false;
+  if (!window || !Form.dpi) return;
+  if (kind == SIZE_MINIMIZED || kind == SIZE_MAXIMIZED) {
+    Form.minimizedOrMaximized = true;
+    return;
+  }
+  if (kind != SIZE_RESTORED || !Form.minimizedOrMaximized || IsIconic(window) || IsZoomed(window)) return;
+  Form.minimizedOrMaximized = false;
   RECT restored;
   GetWindowRect(window, &restored);
-  CorrectClientArea(window, &restored);
+  bool fitAgain = Form.checkRestored;
+  Form.checkRestored = false;
+  int dpi = WindowDensity(window);
+  if (dpi != Form.dpi) {
+    FitFormToDensity(dpi, &restored);
+  } else if (fitAgain) {
+    CorrectClientArea(window, &restored);
+  }
 }
 
 bool SizeForDensity(int dpi, SIZE* size) {
   HWND window = FormWindow();
   if (!window || dpi <= 0 || !size) return false;
-  *size = OuterSizeOf(window, dpi, ClientAt(FormScaleAt(dpi)));
+  *size = FormWindowSizeAround(window, ClientAt(FormScaleAt(dpi)), dpi);
   return true;
 }
 
+// For the tests (toolkit_testing.h).
 int FormDensity() { return Form.dpi ? Form.dpi : SystemDensity(); }
 
 void ForgetForm() { Form = {}; }

@@ -5,16 +5,14 @@
 
 #include <windows.h>
 
-// The outer rectangle of a window centred on a screen: an outer size larger
-// than the screen is cut to it, and the half pixel of an odd difference dropped.
-struct WindowPlacement {
-  int x, y, width, height;
-};
-WindowPlacement CentreOnScreen(int outerWidth, int outerHeight, int screenWidth, int screenHeight);
-// Starts a form of the given client size (form units) in a window of `style`,
-// at the system's density: the window's outer rectangle, centred on the
-// primary screen.
-RECT PlaceNewForm(int clientWidth, int clientHeight, DWORD style);
+// The outer rectangle of a window of size `outer` centred on a screen of size
+// `screen` (at 0, 0): an outer size larger than the screen is cut to it, and the
+// half pixel of an odd difference dropped.
+RECT CentreOnScreen(SIZE outer, SIZE screen);
+// Lays out a new form of the given client size (form units) in a window of
+// `style`, at the system's density, and returns the window's outer rectangle,
+// centred on the primary screen.
+RECT LayOutNewForm(int clientWidth, int clientHeight, DWORD style);
 // Lays the form of the toolkit's window out for `dpi`, redrawing it once: the
 // fonts made for that density, every control at its scale, the tooltip's width
 // and font. Then sizes the window so that its client area holds the whole form,
@@ -23,16 +21,20 @@ RECT PlaceNewForm(int clientWidth, int clientHeight, DWORD style);
 // minimized or maximized keeps its state: the rectangle it is restored to is
 // sized instead, about its centre, and checked again once it is restored.
 void FitFormToDensity(int dpi, const RECT* suggested);
-// The window has been restored (WM_SIZE, SIZE_RESTORED): a fit made while it
-// was minimized or maximized is finished now that its frame can be measured.
-void FinishFitOnRestore();
+// The window was sized (WM_SIZE, `kind` its SIZE_ value). Restored from
+// minimized or maximized, its density is asked again, since a minimized window
+// is parked off-screen and can come back on a monitor of another density
+// without WM_DPICHANGED (10 from 1703): where it differs, the form is fitted to
+// it about the restored rectangle; else a fit made while it was minimized or
+// maximized is finished now that its frame can be measured.
+void FitFormAfterSizing(UINT kind);
 // Before a move to a screen of another density, Windows 10 from 1703 asks what
 // outer size the window wants there (WM_GETDPISCALEDSIZE): the form at that
 // density's scale in that density's frame, since the scale is not simply the
 // ratio of densities. False without a form.
-constexpr UINT GetDpiScaledSizeMessage = 0x02E4;  // declared for Windows 10 only
+#ifndef WM_GETDPISCALEDSIZE
+#define WM_GETDPISCALEDSIZE 0x02E4  // Windows 10 from 1703; the headers for 7 lack it
+#endif
 bool SizeForDensity(int dpi, SIZE* size);
-// The density the form is laid out for, in dots per inch.
-int FormDensity();
 // Forgets the form.
 void ForgetForm();

@@ -81,6 +81,9 @@ void MoveFocus(HWND window, bool forward) {
   bool focusIsStop = false;
   int count = TabStops(window, stops, &focused, &focusIsStop);
   if (count == 0) return;
+  // The keyboard moves the focus: from now on the focus shows, as in Windows'
+  // own dialogs. Cleared before the focus moves, so the control that gets it draws it.
+  SendMessageW(window, WM_CHANGEUISTATE, MAKEWPARAM(UIS_CLEAR, UISF_HIDEFOCUS), 0);
   int next;
   if (focused < 0) {
     next = forward ? 0 : count - 1;
@@ -118,12 +121,12 @@ LRESULT OnDensityChanged(WPARAM wParam, LPARAM lParam) {
 }
 
 LRESULT OnSize(HWND window, WPARAM wParam, LPARAM lParam) {
-  if (wParam == SIZE_RESTORED) FinishFitOnRestore();
+  FitFormAfterSizing(static_cast<UINT>(wParam));
   return DefWindowProcW(window, WM_SIZE, wParam, lParam);
 }
 
 LRESULT OnNotify(HWND window, WPARAM wParam, LPARAM lParam) {
-  if (AnswerTooltip(*reinterpret_cast<const NMHDR*>(lParam))) return 0;
+  if (AnswerTooltip(reinterpret_cast<NMHDR*>(lParam))) return 0;
   return DefWindowProcW(window, WM_NOTIFY, wParam, lParam);
 }
 
@@ -155,7 +158,7 @@ LRESULT CALLBACK ToolkitWindowProc(HWND window, UINT message, WPARAM wParam, LPA
     case WM_COMMAND: return OnCommand(window, wParam, lParam);
     case WM_CLOSE: return OnClose(window);
     case WM_DPICHANGED: return OnDensityChanged(wParam, lParam);
-    case GetDpiScaledSizeMessage:
+    case WM_GETDPISCALEDSIZE:
       return SizeForDensity(static_cast<int>(wParam), reinterpret_cast<SIZE*>(lParam));
     case WM_SIZE: return OnSize(window, wParam, lParam);
     case WM_NOTIFY: return OnNotify(window, wParam, lParam);
@@ -163,16 +166,28 @@ LRESULT CALLBACK ToolkitWindowProc(HWND window, UINT message, WPARAM wParam, LPA
   }
 }
 
+void StartKeyboardCues(HWND window) {
+  BOOL alwaysShown = FALSE;
+  if (!SystemParametersInfoW(SPI_GETKEYBOARDCUES, 0, &alwaysShown, 0)) alwaysShown = FALSE;
+  // Sent to a top-level window, this reaches every control in it.
+  SendMessageW(window, WM_CHANGEUISTATE,
+               MAKEWPARAM(alwaysShown ? UIS_CLEAR : UIS_SET, UISF_HIDEFOCUS | UISF_HIDEACCEL), 0);
+}
+
 bool MakeKeyboardTable() {
   keyboardTable = Makers.keyboardTable(kKeyboardTable, sizeof kKeyboardTable / sizeof *kKeyboardTable);
   return keyboardTable != nullptr;
 }
 
+// For the tests (toolkit_testing.h).
 HACCEL ToolkitKeyboardTable() { return keyboardTable; }
 
-void StopListening() {
+void DeleteKeyboardTable() {
   if (keyboardTable) DestroyAcceleratorTable(keyboardTable);
   keyboardTable = nullptr;
+}
+
+void DropHeldEvents() {
   heldEvents.clear();
   nextHeld = 0;
   lastEvent = {NoEvent, -1, -1};

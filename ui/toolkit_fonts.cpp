@@ -41,9 +41,9 @@ HFONT FieldFontAt(int dpi) {
   return Makers.font(&font);
 }
 
-HFONT StatusFontMadeAt(int dpi) {
+HFONT MakeStatusFontAt(int dpi) {
   LOGFONTW font;
-  return StatusFontAt(dpi, &font) ? Makers.font(&font) : nullptr;
+  return DescribeStatusFontAt(dpi, &font) ? Makers.font(&font) : nullptr;
 }
 
 bool IsLoaded(int number) { return number >= 0 && number < MaxFonts && Fonts.loaded[number].font; }
@@ -62,9 +62,10 @@ void DeleteMade(MadeFonts& made) {
 }  // namespace
 
 ToolkitFont LoadToolkitFont(int number, const wchar_t* faceName, int points) {
-  if (number < 0 || number >= MaxFonts) return nullptr;
+  // A number already loaded is refused: controls may wear its font, which
+  // stays until StopToolkit.
+  if (number < 0 || number >= MaxFonts || IsLoaded(number)) return nullptr;
   LoadedFont& loaded = Fonts.loaded[number];
-  Delete(loaded.font);
   loaded.font = FontAt(faceName, points, SystemDensity());
   lstrcpynW(loaded.face, faceName, LF_FACESIZE);
   loaded.points = points;
@@ -90,7 +91,7 @@ HFONT LoadedFontAt(int number, int dpi) {
   return IsLoaded(number) ? FontAt(Fonts.loaded[number].face, Fonts.loaded[number].points, dpi) : nullptr;
 }
 
-HFONT StatusFont() { return Fonts.now.status; }
+HFONT StatusFontWorn() { return Fonts.now.status; }
 
 void MakeFontsFor(int dpi) {
   DeleteMade(Fonts.before);
@@ -101,7 +102,7 @@ void MakeFontsFor(int dpi) {
     if (IsLoaded(n) && !systemDensity) Fonts.now.loaded[n] = LoadedFontAt(n, dpi);
   }
   if (!systemDensity) Fonts.now.field = FieldFontAt(dpi);
-  Fonts.now.status = StatusFontMadeAt(dpi);
+  Fonts.now.status = MakeStatusFontAt(dpi);
   if (!Fonts.now.status) {
     // A status font of the wrong size beats none: the one before stays worn.
     Fonts.now.status = Fonts.before.status;

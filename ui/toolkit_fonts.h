@@ -19,9 +19,9 @@ HFONT FontToWear(int number);
 // Loaded font `number` made anew at `dpi`, for measuring: the caller deletes
 // it. Null where no such font is loaded, or where it cannot be made.
 HFONT LoadedFontAt(int number, int dpi);
-// The system's status font as made for the density of now; null until fonts
-// are made for a density (a tooltip keeps its own until then).
-HFONT StatusFont();
+// The system's status font as made for the density of now, which the tooltip
+// wears; null until fonts are made for a density (a tooltip keeps its own until then).
+HFONT StatusFontWorn();
 // Makes the fonts for `dpi` (none at the system's: the loaded ones and the
 // default GUI font serve as they are) and the status font. Those made before
 // are kept until DeleteFontsMadeBefore, so that whoever wears them can be given

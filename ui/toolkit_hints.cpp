@@ -73,10 +73,10 @@ void RelayToTooltip(const MSG& msg) {
   }
 }
 
-bool AnswerTooltip(const NMHDR& header) {
-  if (!tooltip || header.hwndFrom != tooltip || header.code != TTN_GETDISPINFOW) return false;
-  NMTTDISPINFOW& info = *const_cast<NMTTDISPINFOW*>(reinterpret_cast<const NMTTDISPINFOW*>(&header));
-  HWND control = reinterpret_cast<HWND>(header.idFrom);
+bool AnswerTooltip(NMHDR* header) {
+  if (!tooltip || header->hwndFrom != tooltip || header->code != TTN_GETDISPINFOW) return false;
+  NMTTDISPINFOW& info = *reinterpret_cast<NMTTDISPINFOW*>(header);
+  HWND control = reinterpret_cast<HWND>(header->idFrom);
   int id = ControlIdOf(control);
   TooltipText hint = ControlHint(id);
   static std::u16string shown;  // the tooltip reads the text after this returns
@@ -92,9 +92,10 @@ void FitTooltipToForm() {
   // A maximum width is what lets a tip break its lines at "\n".
   SendMessageW(tooltip, TTM_SETMAXTIPWIDTH, 0, ScaledLength(400));
   // The tooltip redraws when it next shows.
-  if (HFONT font = StatusFont()) SendMessageW(tooltip, WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
+  if (HFONT font = StatusFontWorn()) SendMessageW(tooltip, WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
 }
 
+// For the tests (toolkit_testing.h).
 HWND ToolkitTooltip() { return tooltip; }
 
 void ForgetTooltip() { tooltip = nullptr; }

@@ -4,14 +4,14 @@
 
 #include <windows.h>
 
-// Shows the tooltip the mouse messages it needs to know when to show and hide.
+// Passes the tooltip the mouse messages by which it knows when to show and
+// hide, and tells it where the pointer is when the pointer leaves a field.
 void RelayToTooltip(const MSG& msg);
-// Answers the tooltip's request for its text; false when the notification is
-// not the tooltip's request.
-bool AnswerTooltip(const NMHDR& header);
+// Answers the tooltip's request for its text, written into the notification;
+// false when the notification is not the tooltip's request.
+bool AnswerTooltip(NMHDR* header);
 // Gives the tooltip, if there is one, its maximum width at the controls' scale
 // and the status font as made for the density of now (toolkit_fonts.h).
 void FitTooltipToForm();
-// The tooltip, or null; forgetting it (an owned popup, destroyed with its window).
-HWND ToolkitTooltip();
+// Forgets the tooltip (an owned popup, destroyed with its window).
 void ForgetTooltip();

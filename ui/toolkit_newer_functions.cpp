@@ -46,7 +46,7 @@ int WindowDensity(HWND window) {
   return dpi > 0 ? dpi : SystemDensity();
 }
 
-SIZE OuterSizeAt(SIZE client, DWORD style, DWORD exStyle, int dpi) {
+SIZE WindowSizeAround(SIZE client, DWORD style, DWORD exStyle, int dpi) {
   RECT outer = {0, 0, client.cx, client.cy};
   if (Newer.adjustForDpi) {
     Newer.adjustForDpi(&outer, style, FALSE, exStyle, static_cast<UINT>(dpi));
@@ -61,7 +61,7 @@ void GrowFontTo(LOGFONTW* font, int dpi) {
   font->lfWidth = 0;
 }
 
-bool StatusFontAt(int dpi, LOGFONTW* font) {
+bool DescribeStatusFontAt(int dpi, LOGFONTW* font) {
   NONCLIENTMETRICSW metrics = {};
   metrics.cbSize = sizeof metrics;
   if (Newer.metricsForDpi) {

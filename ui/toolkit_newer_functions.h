@@ -22,11 +22,12 @@ int SystemDensity();
 // A window's density: its own (10 from 1607), its monitor's (8.1 to 10 1511),
 // or the system's where Windows cannot say more (7 and 8).
 int WindowDensity(HWND window);
-// The outer size of a window of `style` whose client area is `client`, in the
-// frame Windows reports for `dpi` (before 10, the frame of the system's density).
-SIZE OuterSizeAt(SIZE client, DWORD style, DWORD exStyle, int dpi);
+// The outer size of a window of `style` around a client area of `client`, in
+// the frame Windows reports for `dpi` (before 10, the frame of the system's density).
+SIZE WindowSizeAround(SIZE client, DWORD style, DWORD exStyle, int dpi);
 // A font made for the system's density, grown to the same points at `dpi`.
 void GrowFontTo(LOGFONTW* font, int dpi);
-// The system's status font at `dpi`: as Windows gives it there, or before 10
-// the one at the system's density grown to it. False when it cannot say.
-bool StatusFontAt(int dpi, LOGFONTW* font);
+// Fills `font` with the system's status font at `dpi`: as Windows gives it
+// there, or before 10 the one at the system's density grown to it. False when
+// it cannot say.
+bool DescribeStatusFontAt(int dpi, LOGFONTW* font);

@@ -31,7 +31,8 @@ void StopToolkit() {
   ForgetControls();
   ForgetTooltip();
   ForgetForm();
-  StopListening();
+  DeleteKeyboardTable();
+  DropHeldEvents();
   // Fonts go last: no control that might still draw with them is left.
   DeleteFonts();
   if (comStarted) CoUninitialize();
@@ -43,7 +44,7 @@ ToolkitWindow OpenToolkitWindow(int number, int clientWidth, int clientHeight, c
   if (number < 0 || FormWindow()) return nullptr;
   // Made hidden, at the system's density, and shown by ShowToolkitWindow. A window
   // without its keyboard table would have no Tab: that is a window not made.
-  RECT place = PlaceNewForm(clientWidth, clientHeight, style);
+  RECT place = LayOutNewForm(clientWidth, clientHeight, style);
   if (!MakeFormWindow(number, place, title, style, ToolkitWindowProc)) return nullptr;
   if (!MakeKeyboardTable()) {
     DWORD error = GetLastError();
@@ -59,6 +60,7 @@ void ShowToolkitWindow(int number) {
   HWND window = FormWindow();
   if (!window || number != FormWindowNumber() || IsWindowVisible(window)) return;
   FitFormToDensity(WindowDensity(window), nullptr);
+  StartKeyboardCues(window);
   ShowWindow(window, SW_SHOWNORMAL);
 }
 

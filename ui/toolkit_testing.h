@@ -16,3 +16,9 @@
 
 // The window made for the form, or null.
 inline HWND ToolkitWindowHandle() { return FormWindow(); }
+// The window's keyboard table, the tooltip (or null), and the density the form
+// is laid out for, in dots per inch: kept by their parts, which the program
+// never asks for them.
+HACCEL ToolkitKeyboardTable();
+HWND ToolkitTooltip();
+int FormDensity();

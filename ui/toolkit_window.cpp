@@ -41,11 +41,10 @@ int FormWindowNumber() { return Window.number; }
 
 // WM_SETREDRAW FALSE takes the visible style away while drawing is held, so
 // whether it is held is kept here, not read back from the window.
-bool HoldFormDrawing() {
-  if (!Window.handle || Window.drawingHeld || !IsWindowVisible(Window.handle)) return false;
+void HoldFormDrawing() {
+  if (!Window.handle || Window.drawingHeld || !IsWindowVisible(Window.handle)) return;
   SendMessageW(Window.handle, WM_SETREDRAW, FALSE, 0);
   Window.drawingHeld = true;
-  return true;
 }
 
 void LetFormDraw() {

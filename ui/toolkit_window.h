@@ -14,8 +14,8 @@ HWND FormWindow();
 int FormWindowNumber();
 // Holds back the window's drawing while its form changes, where the window is
 // shown (a hidden one draws nothing anyway), and lets it draw once, all of it,
-// when let go. The window stays where and as it is. False where nothing was held.
-bool HoldFormDrawing();
+// when let go. The window stays where and as it is.
+void HoldFormDrawing();
 void LetFormDraw();
 // Destroys the window, its controls and owned popups with it, and its class.
 void DestroyFormWindow();

@@ -13,6 +13,7 @@
 //   click ID                 BM_CLICK sent to a control from this process
 //   gone MS                  wait until the window no longer exists: "ok" | "timeout"
 //   shot PATH                save a PNG of the window
+//   pixels ID                a digest of what the screen shows of a control (FNV-1a, hex)
 //   msgbox MS                wait for a message box: "ok PID|title|text|buttons|icon|windows"
 //   msgboxok                 the message box's OK button centre: "X Y"
 //   settexthex ID HEX        replace a control's text, given as UTF-16LE in hex
@@ -222,6 +223,13 @@ static void Answer(const std::string& command, const std::string& rest) {
     printf("ok\n");
   } else if (command == "gone") {
     printf(WaitFor(id, [] { return !IsWindow(calculator); }) ? "ok\n" : "timeout\n");
+  } else if (command == "pixels") {
+    int width = 0, height = 0;
+    uint64_t digest = 14695981039346656037ull;
+    for (size_t i = 0; const uint8_t byte : ScreenPixels(GetDlgItem(calculator, id), &width, &height)) {
+      if (i++ % 4 != 3) digest = (digest ^ byte) * 1099511628211ull;  // the fourth byte is unused
+    }
+    printf("%016llx\n", static_cast<unsigned long long>(digest));
   } else if (command == "shot") {
     printf(SaveWindowPng(calculator, Wide(rest).c_str()) ? "ok\n" : "failed\n");
   } else if (command == "msgbox") {

@@ -89,6 +89,34 @@ class CalculatorTest(unittest.TestCase):
             self.assertEqual(calc.wait_focus(control), "ok", f"Shift+Tab to {control}")
         self.close_and_expect_exit(calc)
 
+    def test_the_button_reached_with_tab_draws_its_focus(self):
+        """With keyboard cues hidden until the keyboard is used (Windows' default, and this
+        session's), the button shows no focus at first; reached with Tab it draws its focus
+        rectangle, and left with Tab it draws none again. Read from the screen."""
+        calc = self.start()
+        # The window's first paint may still be on its way: the button's look settles first.
+        unfocused = self.steady_pixels(25)
+        for control in TAB_CYCLE[:TAB_CYCLE.index(25) + 1]:
+            calc.keys("Tab")
+            self.assertEqual(calc.wait_focus(control), "ok", f"Tab to {control}")
+        self.assertTrue(until(lambda: self.driver.ask("pixels", 25) != unfocused, 5),
+                        "the button reached with Tab looks as it did without the focus")
+        calc.keys("Tab")
+        self.assertEqual(calc.wait_focus(24), "ok")
+        self.assertTrue(until(lambda: self.driver.ask("pixels", 25) == unfocused, 5),
+                        "the button left with Tab still looks focused")
+        self.close_and_expect_exit(calc)
+
+    def steady_pixels(self, control):
+        """What the screen shows of a control, once two reads 200 ms apart agree."""
+        reads = [self.driver.ask("pixels", control)]
+
+        def settled():
+            reads.append(self.driver.ask("pixels", control))
+            return reads[-1] == reads[-2]
+        self.assertTrue(until(lambda: time.sleep(0.2) or settled()), "the control's look never settled")
+        return reads[-1]
+
     def test_first_shift_tab_goes_to_the_level_field_and_typing_first_reaches_no_field(self):
         calc = self.start()
         calc.type("57")

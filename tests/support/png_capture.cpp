@@ -57,34 +57,42 @@ static std::vector<uint8_t> Png(int width, int height, const std::vector<uint8_t
   return png;
 }
 
-bool SaveWindowPng(HWND window, const wchar_t* path) {
+std::vector<uint8_t> ScreenPixels(HWND window, int* width, int* height) {
   RECT r;
-  if (!GetWindowRect(window, &r)) return false;
-  int width = r.right - r.left, height = r.bottom - r.top;
+  if (!GetWindowRect(window, &r)) return {};
+  *width = r.right - r.left;
+  *height = r.bottom - r.top;
   HDC screen = GetDC(nullptr);
   HDC memory = CreateCompatibleDC(screen);
   BITMAPINFO info = {};
-  info.bmiHeader = {sizeof(BITMAPINFOHEADER), width, -height, 1, 32, BI_RGB, 0, 0, 0, 0, 0};
+  info.bmiHeader = {sizeof(BITMAPINFOHEADER), *width, -*height, 1, 32, BI_RGB, 0, 0, 0, 0, 0};
   void* bits = nullptr;
   HBITMAP bitmap = CreateDIBSection(screen, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
   HGDIOBJ old = SelectObject(memory, bitmap);
-  BitBlt(memory, 0, 0, width, height, screen, r.left, r.top, SRCCOPY);
+  BitBlt(memory, 0, 0, *width, *height, screen, r.left, r.top, SRCCOPY);
   GdiFlush();
-
-  std::vector<uint8_t> rows;
-  rows.reserve(static_cast<size_t>(height) * (width * 3 + 1));
-  const uint8_t* pixels = static_cast<const uint8_t*>(bits);
-  for (int y = 0; y < height; ++y) {
-    rows.push_back(0);  // no filter
-    for (int x = 0; x < width; ++x) {
-      const uint8_t* p = pixels + (static_cast<size_t>(y) * width + x) * 4;
-      rows.insert(rows.end(), {p[2], p[1], p[0]});
-    }
-  }
+  const uint8_t* start = static_cast<const uint8_t*>(bits);
+  std::vector<uint8_t> pixels(start, start + static_cast<size_t>(*width) * *height * 4);
   SelectObject(memory, old);
   DeleteObject(bitmap);
   DeleteDC(memory);
   ReleaseDC(nullptr, screen);
+  return pixels;
+}
+
+bool SaveWindowPng(HWND window, const wchar_t* path) {
+  int width = 0, height = 0;
+  std::vector<uint8_t> pixels = ScreenPixels(window, &width, &height);
+  if (pixels.empty()) return false;
+  std::vector<uint8_t> rows;
+  rows.reserve(static_cast<size_t>(height) * (width * 3 + 1));
+  for (int y = 0; y < height; ++y) {
+    rows.push_back(0);  // no filter
+    for (int x = 0; x < width; ++x) {
+      const uint8_t* p = pixels.data() + (static_cast<size_t>(y) * width + x) * 4;
+      rows.insert(rows.end(), {p[2], p[1], p[0]});
+    }
+  }
 
   std::vector<uint8_t> png = Png(width, height, rows);
   FILE* file = _wfopen(path, L"wb");

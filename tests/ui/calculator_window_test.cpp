@@ -102,20 +102,21 @@ TEST_F(CalculatorWindowTest, WindowStyleSizeAndPlace) {
 TEST(CentreOnScreen, Table) {
   struct {
     int outerW, outerH, screenW, screenH;
-    WindowPlacement want;
+    int x, y, width, height;  // the window's outer rectangle
   } rows[] = {
-      {336, 469, 1024, 768, {344, 149, 336, 469}},  // even, odd differences
-      {337, 470, 1024, 768, {343, 149, 337, 470}},  // odd, even: the half pixel dropped
-      {336, 469, 336, 469, {0, 0, 336, 469}},       // exactly the screen
-      {336, 469, 320, 240, {0, 0, 320, 240}},       // smaller screen: cut to it, at 0, 0
-      {336, 469, 800, 240, {232, 0, 336, 240}},     // only too high
+      {336, 469, 1024, 768, 344, 149, 336, 469},  // even, odd differences
+      {337, 470, 1024, 768, 343, 149, 337, 470},  // odd, even: the half pixel dropped
+      {336, 469, 336, 469, 0, 0, 336, 469},       // exactly the screen
+      {336, 469, 320, 240, 0, 0, 320, 240},       // smaller screen: cut to it, at 0, 0
+      {336, 469, 800, 240, 232, 0, 336, 240},     // only too high
   };
   for (auto& r : rows) {
-    WindowPlacement got = CentreOnScreen(r.outerW, r.outerH, r.screenW, r.screenH);
-    EXPECT_TRUE(got.x == r.want.x && got.y == r.want.y && got.width == r.want.width &&
-                got.height == r.want.height)
+    RECT got = CentreOnScreen({r.outerW, r.outerH}, {r.screenW, r.screenH});
+    EXPECT_TRUE(got.left == r.x && got.top == r.y && got.right - got.left == r.width &&
+                got.bottom - got.top == r.height)
         << "CentreOnScreen(" << r.outerW << ", " << r.outerH << ", " << r.screenW << ", " << r.screenH
-        << ") = {" << got.x << ", " << got.y << ", " << got.width << ", " << got.height << "}";
+        << ") = {" << got.left << ", " << got.top << ", " << got.right - got.left << ", "
+        << got.bottom - got.top << "}";
   }
 }
 
@@ -159,6 +160,52 @@ TEST_F(CalculatorWindowTest, KeyboardTableTakesTabEnterAndEsc) {
     EXPECT_EQ(keys[i].key, want[i].key) << "entry " << i;
     EXPECT_EQ(keys[i].cmd, want[i].cmd) << "entry " << i;
   }
+}
+
+// What the window is told of its keyboard cues (WM_CHANGEUISTATE), in order.
+// Windows' default window procedure keeps that state and hands it to every
+// control; Wine 8 keeps none (WM_QUERYUISTATE answers 0 whatever it is told),
+// so the test reads what the window is told, which is what Windows acts on.
+std::vector<WPARAM> cueChanges;
+LRESULT CALLBACK NoteCueChanges(int code, WPARAM wParam, LPARAM lParam) {
+  const CWPSTRUCT* sent = reinterpret_cast<const CWPSTRUCT*>(lParam);
+  if (code == HC_ACTION && sent->message == WM_CHANGEUISTATE && !GetParent(sent->hwnd)) {
+    cueChanges.push_back(sent->wParam);
+  }
+  return CallNextHookEx(nullptr, code, wParam, lParam);
+}
+
+// The keyboard cues start as the system's setting says, as in Windows' own
+// dialogs: shown where they are always shown, else hidden until the keyboard is
+// used; Tab and Shift+Tab (the keyboard table's commands) then show the focus
+// before it moves, so the control that gets it draws its focus rectangle.
+TEST_F(CalculatorWindowTest, FocusCuesStartAsTheSystemSaysAndShowOnceTabMovesTheFocus) {
+  BOOL saved = FALSE;
+  ASSERT_TRUE(SystemParametersInfoW(SPI_GETKEYBOARDCUES, 0, &saved, 0));
+  const WPARAM hideBoth = MAKEWPARAM(UIS_SET, UISF_HIDEFOCUS | UISF_HIDEACCEL),
+               showBoth = MAKEWPARAM(UIS_CLEAR, UISF_HIDEFOCUS | UISF_HIDEACCEL),
+               showFocus = MAKEWPARAM(UIS_CLEAR, UISF_HIDEFOCUS);
+  HHOOK hook = SetWindowsHookExW(WH_CALLWNDPROC, NoteCueChanges, nullptr, GetCurrentThreadId());
+  for (BOOL alwaysShown : {FALSE, TRUE}) {
+    for (WORD command : {64001, 64002}) {
+      SCOPED_TRACE(std::string(alwaysShown ? "cues always shown" : "cues hidden until the keyboard is used") +
+                   (command == 64001 ? ", Tab" : ", Shift+Tab"));
+      SystemParametersInfoW(SPI_SETKEYBOARDCUES, 0,
+                            reinterpret_cast<void*>(static_cast<INT_PTR>(alwaysShown)), 0);
+      cueChanges.clear();
+      Open(true);
+      EXPECT_EQ(cueChanges, std::vector<WPARAM>{alwaysShown ? showBoth : hideBoth}) << "once shown";
+      EXPECT_TRUE(IsWindowVisible(window));
+      // The command as the keyboard table gives it for the key.
+      SendMessageW(window, WM_COMMAND, MAKEWPARAM(command, 1), 0);
+      EXPECT_NE(GetFocus(), nullptr);
+      EXPECT_EQ(cueChanges, (std::vector<WPARAM>{alwaysShown ? showBoth : hideBoth, showFocus}))
+          << "after the keyboard moved the focus";
+      TearDown();
+    }
+  }
+  UnhookWindowsHookEx(hook);
+  SystemParametersInfoW(SPI_SETKEYBOARDCUES, 0, reinterpret_cast<void*>(static_cast<INT_PTR>(saved)), 0);
 }
 
 // The characters each edit control of the form is given, as the wait hands them out.
@@ -275,6 +322,40 @@ TEST_F(CalculatorWindowTest, EveryControlAsTheFormSays) {
     child = GetWindow(child, GW_HWNDNEXT);
   }
   EXPECT_EQ(child, nullptr) << "more children than controls";
+}
+
+// A number used a second time is refused, where it would have left something
+// behind: a font its controls still wear deleted, or a control that Tab visits
+// but the toolkit no longer knows.
+TEST_F(CalculatorWindowTest, ANumberUsedAgainIsRefusedAndWhatItNamesStays) {
+  Open(true);
+  EXPECT_EQ(LoadToolkitFont(1, L"Courier New", 20), nullptr);
+  for (const ExpectedControl& want : kExpected) {
+    if (!want.labelFont) continue;
+    HGDIOBJ font = reinterpret_cast<HGDIOBJ>(SendMessageW(GetDlgItem(window, want.id), WM_GETFONT, 0, 0));
+    EXPECT_EQ(font, static_cast<HGDIOBJ>(LabelFont)) << "control " << want.id;
+  }
+  CheckFont(static_cast<HFONT>(LabelFont));
+
+  int children = 0;
+  for (HWND c = GetWindow(window, GW_CHILD); c; c = GetWindow(c, GW_HWNDNEXT)) ++children;
+  EXPECT_EQ(CreateFieldControl(LevelField, 0, 0, 50, 20, L"9"), nullptr);
+  EXPECT_EQ(CreateButtonControl(StatsFrame, 0, 0, 50, 20, L"X"), nullptr);
+  int after = 0;
+  for (HWND c = GetWindow(window, GW_CHILD); c; c = GetWindow(c, GW_HWNDNEXT)) ++after;
+  EXPECT_EQ(after, children) << "controls made for numbers in use";
+  // Tab visits each field and the button once, in the form's order, and round again.
+  std::vector<int> cycle, visited;
+  for (const ExpectedControl& want : kExpected) {
+    if (want.style & WS_TABSTOP) cycle.push_back(want.id);
+  }
+  cycle.push_back(cycle.front());
+  for (size_t i = 0; i < cycle.size(); ++i) {
+    SendMessageW(window, WM_COMMAND, MAKEWPARAM(64001, 1), 0);
+    visited.push_back(GetDlgCtrlID(GetFocus()));
+  }
+  EXPECT_EQ(visited, cycle);
+  EXPECT_EQ(GetControlText(LevelField), "1");
 }
 
 TEST_F(CalculatorWindowTest, NoControlHasTheFocusAfterOpening) {
@@ -496,6 +577,40 @@ TEST_F(TooltipTest, AFieldUnderThePointerAsksToHearWhenThePointerLeaves) {
   }
 }
 
+// The pointer leaves the window straight from a field and comes straight back to
+// it. No mouse message comes while it is outside, so without a word on the field's
+// WM_MOUSELEAVE the tooltip would take the pointer for never having left that
+// field, and not show again over it.
+TEST_F(TooltipTest, ShowsAgainWhenThePointerComesStraightBackToTheFieldItLeft) {
+  SetWindowPos(window, HWND_TOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+  HWND field = GetDlgItem(window, FirstAttributeField + 1);
+  RECT r, whole;
+  GetWindowRect(field, &r);
+  GetWindowRect(window, &whole);
+  POINT middle = {(r.left + r.right) / 2, (r.top + r.bottom) / 2}, client = middle;
+  ScreenToClient(field, &client);
+  auto moveOverTheField = [&] {
+    SetCursorPos(middle.x, middle.y);
+    PostMessageW(field, WM_MOUSEMOVE, 0, MAKELPARAM(client.x, client.y));
+  };
+  auto tipShown = [&](bool shown) {
+    for (DWORD start = GetTickCount(); GetTickCount() - start < Stretched(5000);) {
+      if (static_cast<bool>(IsWindowVisible(tooltip)) == shown) return true;
+      WaitForEvent(20);
+    }
+    return false;
+  };
+  moveOverTheField();
+  ASSERT_TRUE(tipShown(true)) << "the tip never showed";
+  // Out of the window at once, below it: the field hears that the pointer left, and nothing more.
+  ASSERT_LT(whole.bottom + 20, GetSystemMetrics(SM_CYSCREEN));
+  SetCursorPos(middle.x, whole.bottom + 20);
+  PostMessageW(field, WM_MOUSELEAVE, 0, 0);
+  ASSERT_TRUE(tipShown(false)) << "the tip stayed after the pointer left the window";
+  moveOverTheField();
+  EXPECT_TRUE(tipShown(true)) << "the tip did not show again over the field the pointer came back to";
+}
+
 // The cost a tip names: the first number before " pkt rozwoju".
 int64_t CostIn(const std::wstring& tip) {
   size_t end = tip.find(L" pkt rozwoju");
@@ -600,7 +715,7 @@ TEST_F(FailingMakersTest, FontsThatCannotBeMadeForADensityLeaveTheFormWhole) {
   // tooltip wears a copy of the font it is given and passes over a null one, so the
   // status font it is given is read where the toolkit keeps it.)
   EXPECT_EQ(GetObjectType(TooltipFont()), static_cast<DWORD>(OBJ_FONT)) << "the tooltip's font";
-  EXPECT_EQ(GetObjectType(StatusFont()), static_cast<DWORD>(OBJ_FONT))
+  EXPECT_EQ(GetObjectType(StatusFontWorn()), static_cast<DWORD>(OBJ_FONT))
       << "the status font the tooltip is given";
   for (const ExpectedControl& want : kExpected) {
     HGDIOBJ font = reinterpret_cast<HGDIOBJ>(SendMessageW(GetDlgItem(window, want.id), WM_GETFONT, 0, 0));

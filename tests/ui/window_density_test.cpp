@@ -179,6 +179,16 @@ LRESULT CALLBACK NoteShownRect(int code, WPARAM wParam, LPARAM lParam) {
   return CallNextHookEx(nullptr, code, wParam, lParam);
 }
 
+// The density of the monitor the window is on, as the model of Windows says it:
+// the session's own, until a test moves the window (with WM_DPICHANGED, or
+// without a word while it is minimized).
+UINT modelDensity = 0;
+HRESULT WINAPI ModelMonitorDensity(HMONITOR, int, UINT* x, UINT* y) {
+  *x = *y = modelDensity;
+  return S_OK;
+}
+UINT WINAPI ModelWindowDensity(HWND) { return modelDensity; }
+
 class WindowDensityTest : public ::testing::TestWithParam<Model> {
  protected:
   void SetUp() override {
@@ -186,12 +196,12 @@ class WindowDensityTest : public ::testing::TestWithParam<Model> {
     // Wine has them all, as Windows 10 does: the toolkit must have found them.
     ASSERT_TRUE(Newer.dpiForWindow && Newer.dpiForSystem && Newer.adjustForDpi && Newer.metricsForDpi &&
                 Newer.dpiForMonitor);
-    if (!HasNewerFunctions()) {
-      // 7 and 8 have none of them; 8.1 says a monitor's density, and nothing of Windows 10's.
-      auto dpiForMonitor = Newer.dpiForMonitor;
-      Newer = {};
-      if (GetParam() == Model::Windows81) Newer.dpiForMonitor = dpiForMonitor;
-    }
+    // 7 and 8 have none of them; 8.1 says a monitor's density, and nothing of
+    // Windows 10's; 10 says a window's. Each says the model's.
+    modelDensity = AskedDensity();
+    if (!HasNewerFunctions()) Newer = {};
+    if (GetParam() == Model::Windows81) Newer.dpiForMonitor = ModelMonitorDensity;
+    if (HasNewerFunctions()) Newer.dpiForWindow = ModelWindowDensity;
     LabelFont = LoadToolkitFont(1, L"Arial", 10);
     shownRects.clear();
     HHOOK hook = SetWindowsHookExW(WH_CALLWNDPROCRET, NoteShownRect, nullptr, GetCurrentThreadId());
@@ -224,6 +234,7 @@ class WindowDensityTest : public ::testing::TestWithParam<Model> {
     SIZE size = {MulDiv(r.right - r.left, dpi, FormDensity()), MulDiv(r.bottom - r.top, dpi, FormDensity())};
     if (GetParam() == Model::Windows10) SendMessageW(window, 0x02E4, dpi, reinterpret_cast<LPARAM>(&size));
     RECT suggested = CentredOn(size, about);
+    modelDensity = dpi;
     SendMessageW(window, WM_DPICHANGED, MAKEWPARAM(dpi, dpi), reinterpret_cast<LPARAM>(&suggested));
   }
 
@@ -386,6 +397,7 @@ TEST_P(WindowDensityTest, MovedToAScreenOfAnotherDensityAndBack) {
       EXPECT_EQ(size.cy, Scaled(440, scale) + frame.bottom - frame.top) << "the height asked for";
     }
     RECT suggested = {40, 30, 40 + size.cx, 30 + size.cy};
+    modelDensity = away;
     SendMessageW(window, WM_DPICHANGED, MAKEWPARAM(away, away), reinterpret_cast<LPARAM>(&suggested));
     RECT r;
     GetWindowRect(window, &r);
@@ -422,6 +434,7 @@ TEST_P(WindowDensityTest, MovedToAScreenOfAnotherDensityAndBack) {
       EXPECT_TRUE(SendMessageW(window, 0x02E4, home, reinterpret_cast<LPARAM>(&backSize)));
     }
     RECT back = CentredOn(backSize, homeRect);
+    modelDensity = home;
     SendMessageW(window, WM_DPICHANGED, MAKEWPARAM(home, home), reinterpret_cast<LPARAM>(&back));
     GetWindowRect(window, &r);
     ExpectCentredOn(r, back);
@@ -482,28 +495,56 @@ TEST_P(WindowDensityTest, ADensityChangeWhileMinimizedOrMaximizedHoldsOnceRestor
   }
 }
 
-// 8.1 says each monitor's density (GetDpiForMonitor): a window opened on a
-// monitor whose scale differs from the system's is laid out for that monitor.
-UINT stoodInDensity = 0;
-HRESULT WINAPI MonitorOfAnotherDensity(HMONITOR, int, UINT* x, UINT* y) {
-  *x = *y = stoodInDensity;
-  return S_OK;
+// Minimized, a window is parked off-screen, where Windows 10 from 1703 can tie it
+// to a monitor of another density and restore it there without WM_DPICHANGED;
+// so can a maximized one come back. The density is asked again on the restore:
+// the form comes out at the new density, about the rectangle it was restored to.
+TEST_P(WindowDensityTest, RestoredOnAMonitorOfAnotherDensityWithoutWordOfIt) {
+  if (GetParam() == Model::Windows7)
+    GTEST_SKIP() << "Windows 7 is system-aware: one density for every window";
+  int home = AskedDensity(), away = home == 144 ? 192 : 144;
+  HWND field = GetDlgItem(window, FirstAttributeField + 4);
+  SetWindowTextW(field, L"77");
+  for (int state : {SW_MINIMIZE, SW_MAXIMIZE}) {
+    SCOPED_TRACE(state == SW_MINIMIZE ? "minimized" : "maximized");
+    for (int dpi : {away, home}) {
+      SCOPED_TRACE("restored at " + std::to_string(dpi) + " dots per inch");
+      RECT before;
+      GetWindowRect(window, &before);
+      ShowWindow(window, state);
+      Pump(100);
+      modelDensity = dpi;  // and no message says so
+      ShowWindow(window, SW_RESTORE);
+      Pump(100);
+      ASSERT_FALSE(IsIconic(window) || IsZoomed(window));
+      EXPECT_EQ(FormDensity(), dpi);
+      ExpectLayoutAtScale(ExpectedScaleAt(dpi));
+      ExpectFontsAt(dpi);
+      ExpectEveryTextFits();
+      RECT now;
+      GetWindowRect(window, &now);
+      ExpectCentredOn(now, before, 2);
+      EXPECT_EQ(TextOf(field), L"77");
+    }
+  }
 }
 
+// 8.1 says each monitor's density (GetDpiForMonitor): a window opened on a
+// monitor whose scale differs from the system's is laid out for that monitor.
 TEST_P(WindowDensityTest, OpenedOnAMonitorOfAnotherDensityAsEightOneSaysIt) {
   if (GetParam() != Model::Windows81)
     GTEST_SKIP() << "the monitor's density alone is 8.1's and 10 1507's way";
   StopToolkit();
-  stoodInDensity = AskedDensity() == 144 ? 192 : 144;
+  modelDensity = AskedDensity() == 144 ? 192 : 144;
   StartToolkit();
   Newer = {};
-  Newer.dpiForMonitor = MonitorOfAnotherDensity;
+  Newer.dpiForMonitor = ModelMonitorDensity;
   LabelFont = LoadToolkitFont(1, L"Arial", 10);
   ASSERT_EQ(OpenCalculatorWindow(), 0);
   window = ToolkitWindowHandle();
-  EXPECT_EQ(FormDensity(), static_cast<int>(stoodInDensity));
-  ExpectLayoutAtScale(ExpectedScaleAt(stoodInDensity));
-  ExpectFontsAt(stoodInDensity);
+  EXPECT_EQ(FormDensity(), static_cast<int>(modelDensity));
+  ExpectLayoutAtScale(ExpectedScaleAt(modelDensity));
+  ExpectFontsAt(modelDensity);
   ExpectEveryTextFits();
 }
 
