@@ -19,6 +19,7 @@
 
 #include <commctrl.h>
 
+#include <algorithm>
 #include <initializer_list>
 #include <random>
 #include <vector>
@@ -577,10 +578,22 @@ TEST_F(TooltipTest, AFieldUnderThePointerAsksToHearWhenThePointerLeaves) {
   }
 }
 
+// The windows the mouse moves relayed to the tooltip were over, in order.
+std::vector<HWND> relayedMoves;
+LRESULT CALLBACK NoteRelayedMoves(int code, WPARAM wParam, LPARAM lParam) {
+  const CWPSTRUCT* sent = reinterpret_cast<const CWPSTRUCT*>(lParam);
+  if (code == HC_ACTION && sent->message == TTM_RELAYEVENT) {
+    const MSG* relayed = reinterpret_cast<const MSG*>(sent->lParam);
+    if (relayed->message == WM_MOUSEMOVE) relayedMoves.push_back(relayed->hwnd);
+  }
+  return CallNextHookEx(nullptr, code, wParam, lParam);
+}
+
 // The pointer leaves the window straight from a field and comes straight back to
-// it. No mouse message comes while it is outside, so without a word on the field's
-// WM_MOUSELEAVE the tooltip would take the pointer for never having left that
-// field, and not show again over it.
+// it. No mouse message comes while it is outside, so the field's WM_MOUSELEAVE
+// is the tooltip's one word that the pointer left: a move where the pointer
+// really is, relayed to it. (Wine's tooltip finds out by itself as well, so the
+// relayed move is read here, beside the tip's showing again.)
 TEST_F(TooltipTest, ShowsAgainWhenThePointerComesStraightBackToTheFieldItLeft) {
   SetWindowPos(window, HWND_TOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
   HWND field = GetDlgItem(window, FirstAttributeField + 1);
@@ -600,15 +613,37 @@ TEST_F(TooltipTest, ShowsAgainWhenThePointerComesStraightBackToTheFieldItLeft) {
     }
     return false;
   };
-  moveOverTheField();
-  ASSERT_TRUE(tipShown(true)) << "the tip never showed";
-  // Out of the window at once, below it: the field hears that the pointer left, and nothing more.
   ASSERT_LT(whole.bottom + 20, GetSystemMetrics(SM_CYSCREEN));
-  SetCursorPos(middle.x, whole.bottom + 20);
-  PostMessageW(field, WM_MOUSELEAVE, 0, 0);
-  ASSERT_TRUE(tipShown(false)) << "the tip stayed after the pointer left the window";
-  moveOverTheField();
-  EXPECT_TRUE(tipShown(true)) << "the tip did not show again over the field the pointer came back to";
+  // Left once the tip shows, and left while it is still to show (only passing over the field).
+  for (bool shownFirst : {true, false}) {
+    SCOPED_TRACE(shownFirst ? "left with the tip shown" : "left before the tip showed");
+    moveOverTheField();
+    if (shownFirst) {
+      ASSERT_TRUE(tipShown(true)) << "the tip never showed";
+    }
+    // Out of the window at once, below it: the field hears that the pointer left, and nothing more.
+    POINT below = {middle.x, whole.bottom + 20};
+    SetCursorPos(below.x, below.y);
+    relayedMoves.clear();
+    HHOOK hook = SetWindowsHookExW(WH_CALLWNDPROC, NoteRelayedMoves, nullptr, GetCurrentThreadId());
+    PostMessageW(field, WM_MOUSELEAVE, 0, 0);
+    HWND away = WindowFromPoint(below);
+    auto told = [&] {
+      return std::find(relayedMoves.begin(), relayedMoves.end(), away) != relayedMoves.end();
+    };
+    for (DWORD start = GetTickCount(); GetTickCount() - start < Stretched(2000) && !told();) WaitForEvent(20);
+    UnhookWindowsHookEx(hook);
+    EXPECT_TRUE(told()) << "the tooltip was not told where the pointer went";
+    ASSERT_TRUE(tipShown(false)) << "the tip stayed after the pointer left the window";
+    // Longer than the tip's delay: it must not show with the pointer away.
+    for (DWORD start = GetTickCount(); GetTickCount() - start < 1500;) WaitForEvent(20);
+    EXPECT_FALSE(IsWindowVisible(tooltip)) << "the tip showed with the pointer outside the window";
+    moveOverTheField();
+    EXPECT_TRUE(tipShown(true)) << "the tip did not show again over the field the pointer came back to";
+    SetCursorPos(middle.x, whole.bottom + 20);
+    PostMessageW(field, WM_MOUSELEAVE, 0, 0);
+    ASSERT_TRUE(tipShown(false));
+  }
 }
 
 // The cost a tip names: the first number before " pkt rozwoju".
