@@ -20,7 +20,8 @@
   function goToFolderAddress() {
     if (!/^https?:$/.test(location.protocol) || !document.querySelector('link[rel="manifest"]')) return false;
     const path = location.pathname;
-    if (/\/$/.test(path) || /\.[^/]*$/.test(path)) return false;  // a folder's address, or a file's
+    // A folder's address, or the page's own file; a folder may have a dot in its name (kalkulator-1.3).
+    if (/\/$/.test(path) || /\.html?$/i.test(path)) return false;
     // On the page's own origin: a path that starts with two slashes would
     // otherwise be read as another host's address.
     location.replace(location.origin + path + '/' + location.search + location.hash);
@@ -298,7 +299,8 @@
     // The shown sheet as a link, shared or copied.
     function share() {
       const sheet = { fields: fieldTexts(), name: nameField.value };  // as the player sees it
-      const link = location.href.split('#')[0] + KalkLink.sheetFragment(sheet.fields, sheet.name);
+      // The page's own address: a query the player came with (a chat's tracking token) stays behind.
+      const link = location.origin + location.pathname + KalkLink.sheetFragment(sheet.fields, sheet.name);
       if (link.length > KalkLink.LIMIT) {
         const longest = Math.max.apply(null, sheet.fields.map(function (text) {
           return KalkLink.encodeText(text).length;

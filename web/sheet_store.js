@@ -62,8 +62,15 @@ const KalkSheets = (function () {
     return Array.isArray(list) && list.length === count &&
       list.every(function (text) { return typeof text === 'string'; });
   }
+  // A time as a clock gives it: a whole number of milliseconds no later than the
+  // last day a Date can name. One far beyond that (1e300) would pin its part for
+  // good, since no later time could be counted after it.
+  const LAST_TIME = 8.64e15;
+  function isTime(time) {
+    return Number.isSafeInteger(time) && time >= 0 && time <= LAST_TIME;
+  }
   function isPart(part, isValue) {
-    return Array.isArray(part) && part.length === 3 && isValue(part[0]) && typeof part[1] === 'number' &&
+    return Array.isArray(part) && part.length === 3 && isValue(part[0]) && isTime(part[1]) &&
       typeof part[2] === 'string';
   }
   function isText(value) { return typeof value === 'string'; }
@@ -78,7 +85,7 @@ const KalkSheets = (function () {
     } catch (unreadable) {
       return null;
     }
-    const good = sheet && sheet.id === id && typeof sheet.made === 'number' && isPart(sheet.name, isText) &&
+    const good = sheet && sheet.id === id && isTime(sheet.made) && isPart(sheet.name, isText) &&
       Array.isArray(sheet.fields) && sheet.fields.length === FIELD_COUNT &&
       sheet.fields.every(function (part) { return isPart(part, isText); }) && isPart(sheet.results, isResults) &&
       (sheet.gone === undefined || isPart(sheet.gone, isFlag));
@@ -107,7 +114,8 @@ const KalkSheets = (function () {
   // kept, read once, and from then on what this tab and the others write.
   function openStore(storage, tab, clock) {
     const store = {
-      storage: storage, tab: tab, clock: clock, last: 0, made: 0, sheets: {}, order: null,
+      // Without a prototype: a stored key may end in any name, "constructor" and "__proto__" too.
+      storage: storage, tab: tab, clock: clock, last: 0, made: 0, sheets: Object.create(null), order: null,
       unwritten: new Set(), marks: new Map(),
     };
     if (!storage) return store;

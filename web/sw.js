@@ -25,8 +25,14 @@ function fetchChecked(file) {
     });
 }
 
+// A response the host reached through a redirect is kept as a plain one of its
+// own: a browser refuses a redirected response as the answer to a page load.
 function storeChecked(cache, file) {
-  return fetchChecked(file).then(function (response) { return cache.put(addressOf(file), response); });
+  return fetchChecked(file).then(function (response) {
+    const plain = !response.redirected ? response
+      : new Response(response.body, { status: response.status, statusText: response.statusText, headers: response.headers });
+    return cache.put(addressOf(file), plain);
+  });
 }
 
 // Every file, or none: where one fails, this release's cache goes and the worker

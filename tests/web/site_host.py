@@ -15,6 +15,17 @@ class _Files(http.server.SimpleHTTPRequestHandler):
     sites = {}  # sub-path: folder
     index_without_slash = False
     page_everywhere = False
+    index_redirects = False
+
+    def send_head(self):
+        # A host that sends the folder's index file to the folder's own address, as many do.
+        if self.index_redirects and self.path.split("?")[0] == SUB_PATH + "index.html":
+            self.send_response(301)
+            self.send_header("Location", SUB_PATH)
+            self.send_header("Content-Length", "0")
+            self.end_headers()
+            return None
+        return super().send_head()
 
     def translate_path(self, path):
         # A host that serves a folder's index at its address without the closing
@@ -40,11 +51,13 @@ class SiteHost:
     max-age), as common static hosts do for ten minutes or more; by default it says
     nothing, and browsers keep nothing for long."""
 
-    def __init__(self, folder, cache_seconds=None, more_sites=None, index_without_slash=False, page_everywhere=False):
+    def __init__(self, folder, cache_seconds=None, more_sites=None, index_without_slash=False, page_everywhere=False,
+                 index_redirects=False):
         """more_sites: other folders on the same origin, {sub-path: folder}, as a
         host serves many projects' pages. index_without_slash: the site's index is
         served at its sub-path without the closing slash too. page_everywhere: every
-        path outside the sites answers with the site's index."""
+        path outside the sites answers with the site's index. index_redirects: the
+        site's index.html answers with a redirect to its folder's address."""
         self.folder = folder
         self.sites = {SUB_PATH: folder, **(more_sites or {})}
         self.port = 0
@@ -53,6 +66,7 @@ class SiteHost:
         self.cache_seconds = cache_seconds
         self.index_without_slash = index_without_slash
         self.page_everywhere = page_everywhere
+        self.index_redirects = index_redirects
 
     def start(self):
         requests = self.requests
@@ -62,6 +76,7 @@ class SiteHost:
             sites = self.sites
             index_without_slash = self.index_without_slash
             page_everywhere = self.page_everywhere
+            index_redirects = self.index_redirects
 
             def do_GET(self):
                 requests.append(self.path)

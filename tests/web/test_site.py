@@ -457,11 +457,13 @@ class SiteTest(unittest.TestCase):
         return self.js("return window.sharedWith")
 
     def test_links_arrive_whole_through_autolinkers_in_chat_messages(self):
-        self.visit()
+        # Opened through a link that carried a query (a chat's tracking token): the shared link leaves it behind.
+        self.browser.get(self.host.url + "?utm_source=czat&fbclid=abc")
+        self.wait_for(lambda: self.js("return document.getElementById('h0').textContent") != "", "module ready")
         ordinary = ["12"] + ["10"] * 9
         self.set_fields(ordinary)
         self.assertEqual(self.shared_link(), self.host.url + "#karta=12,10,10,10,10,10,10,10,10,10",
-                         "an ordinary sheet's link does not read as it is")
+                         "an ordinary sheet's link does not read as it is, or carries the query")
         # The last text (Wiedza) as it may end: empty, in punctuation that autolinkers leave out, non-ASCII.
         endings = ["", "5.", "5,", "5;", "5:", "5!", "5?", "5)", "5'", '5"', "5~", "5_", "5-", "5$", "5*", "5 ", "ą",
                    "(5)", "koniec"]
@@ -756,16 +758,31 @@ class SiteTest(unittest.TestCase):
                          self.host.url + "manifest.webmanifest")
         self.wait_until_offline_ready()
 
-    def test_an_address_that_starts_with_two_slashes_stays_on_the_site_s_host(self):
+    def test_a_folder_address_without_its_slash_gets_it_on_the_site_s_host(self):
         self.host.stop()
         self.host = SiteHost(self.folder, page_everywhere=True).start()
         self.addCleanup(self.host.stop)
         origin = f"http://127.0.0.1:{self.host.port}"
+        # A path that starts with two slashes stays on this host; a folder's name may have a dot.
+        for path in ["//evil.example/login", "/kalkulator-1.3"]:
+            self.browser.get("about:blank")
+            self.browser.get(origin + path)
+            self.wait_for(lambda: self.js("return location.href") == origin + path + "/",
+                          f"{path}: the address with its closing slash, on the same host")
+            self.assertEqual(self.js("return location.origin"), origin)
+
+    def test_offline_the_index_opens_where_the_host_redirected_it(self):
+        self.host.stop()
+        self.host = SiteHost(self.folder, index_redirects=True).start()
+        self.addCleanup(self.host.stop)
+        self.visit()
+        self.wait_until_offline_ready()
+        self.host.stop()
         self.browser.get("about:blank")
-        self.browser.get(origin + "//evil.example/login")
-        self.wait_for(lambda: self.js("return location.href") == origin + "//evil.example/login/",
-                      "the address with its closing slash, on the same host")
-        self.assertEqual(self.js("return location.origin"), origin)
+        self.browser.get(self.host.url + "index.html")
+        self.wait_for(lambda: self.js("return document.getElementById('h0') && "
+                                      "document.getElementById('h0').textContent") not in (None, ""),
+                      "offline: the page from the stored index.html")
 
     def test_a_reload_after_the_storage_filled_up_opens_the_sheet_as_typed(self):
         self.visit()

@@ -278,3 +278,43 @@ test('a broken, foreign or newer file is told apart and gives no sheets', functi
   cases.forEach(function (c) { assert.deepStrictEqual(KalkSheets.readBackup(c[0]), { problem: c[1] }, c[0]); });
   assert.deepStrictEqual(KalkSheets.readBackup(JSON.stringify(good)), { sheets: [] });
 });
+
+// A stored record as this page writes it, every part stamped `time`.
+function record(id, time) {
+  const part = function (value) { return [value, time, 'cccc']; };
+  return JSON.stringify({ id: id, made: 1, name: part('Zbój'), fields: STARTING.fields.map(part),
+    results: part(['', '']), gone: part(false) });
+}
+
+test('a sheet under any name is a sheet, "constructor" and "__proto__" too, kept and taken from other tabs', function () {
+  const names = ['constructor', '__proto__', 'hasOwnProperty', 'toString', 'valueOf'];
+  const device = deviceStorage();
+  names.slice(0, 3).forEach(function (id) { device.storage.setItem('kalkulator-treningu-karta-' + id, record(id, 5)); });
+  const tab = openTab(device, 'aaaa', function () { return 1000; });
+  assert.ok(KalkSheets.keepsSheets(tab.store), 'the storage was taken for one that refuses');
+  // Two more come from another tab's writes.
+  names.slice(3).forEach(function (id) {
+    KalkSheets.takeStorageChange(tab.store, 'kalkulator-treningu-karta-' + id, record(id, 5));
+  });
+  assert.deepStrictEqual(KalkSheets.listSheets(tab.store).slice().sort(), names.slice().sort());
+  names.forEach(function (id) {
+    as(tab, function (s) { KalkSheets.changeSheet(s, id, 0, '7'); });
+    assert.strictEqual(JSON.parse(device.storage.getItem('kalkulator-treningu-karta-' + id)).fields[0][0], '7', id);
+    assert.strictEqual(KalkSheets.plainSheet(tab.store, id).fields[0], '7', id);
+  });
+  assert.strictEqual(KalkSheets.plainSheet(tab.store, 'isPrototypeOf'), null);
+  assert.ok(!KalkSheets.isListed(tab.store, 'isPrototypeOf'));
+});
+
+test('a part stamped past any clock is no part: a later edit can always be counted after what is kept', function () {
+  const device = deviceStorage();
+  const cases = [['pinned', 1e300, false], ['fraction', 1000.5, false], ['negative', -1, false],
+    ['last-day', 8.64e15 - 10, true]];
+  cases.forEach(function (c) { device.storage.setItem('kalkulator-treningu-karta-' + c[0], record(c[0], c[1])); });
+  const tab = openTab(device, 'aaaa', function () { return 1000; });
+  cases.forEach(function (c) { assert.strictEqual(KalkSheets.isListed(tab.store, c[0]), c[2], c[0]); });
+  // The edit after the latest time a clock can give wins, here and in a tab opened after.
+  as(tab, function (s) { KalkSheets.changeSheet(s, 'last-day', 0, '9'); });
+  const later = openTab(device, 'bbbb', function () { return 2000; });
+  assert.strictEqual(KalkSheets.plainSheet(later.store, 'last-day').fields[0], '9');
+});
