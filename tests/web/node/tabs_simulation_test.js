@@ -19,7 +19,9 @@
 const test = require('node:test');
 const assert = require('node:assert');
 const path = require('path');
-const fc = require(path.join(__dirname, '..', 'node_modules', 'fast-check'));
+// By the package's name from tests/web, so that its CommonJS build is taken: Debian 12's
+// node (18) cannot require the ES module that a path to the folder would give.
+const fc = require(require.resolve('fast-check', { paths: [path.join(__dirname, '..')] }));
 const KalkLink = require(path.join(__dirname, '..', '..', '..', 'web', 'link_codec.js'));
 const KalkTab = require(path.join(__dirname, '..', '..', '..', 'web', 'sheet_tab.js'));
 
