@@ -25,6 +25,7 @@ const KalkSheets = (function () {
   // a later write there is taken as an edit of its sheet.
   const OLD = [['kalkulator-treningu', 'dawna'], ['kalkulator-treningu-poprzednia', 'dawna-poprzednia']];
   const TAKEN = 'kalkulator-treningu-wczytano-';
+  const PROBE = 'kalkulator-treningu-proba';
   const FORMAT = 'kalkulator-treningu-karty';
   const FORMAT_VERSION = 1;
   const FIELD_COUNT = 10;
@@ -116,7 +117,7 @@ const KalkSheets = (function () {
     const store = {
       // Without a prototype: a stored key may end in any name, "constructor" and "__proto__" too.
       storage: storage, tab: tab, clock: clock, last: 0, made: 0, sheets: Object.create(null), order: null,
-      unwritten: new Set(), marks: new Map(),
+      unwritten: new Set(), marks: new Map(), othersFit: false,
     };
     if (!storage) return store;
     try {
@@ -135,6 +136,20 @@ const KalkSheets = (function () {
   // Whether every change of this tab is in the storage.
   function keepsSheets(store) {
     return !!store.storage && store.unwritten.size === 0 && store.marks.size === 0;
+  }
+  // Whether every change of this tab to one sheet is in the storage.
+  function keepsSheet(store, id) {
+    return !!store.storage && !store.unwritten.has(id);
+  }
+  // The sheets whose changes wait for room in the storage.
+  function waitingSheets(store) {
+    return Array.from(store.unwritten);
+  }
+  // Whether, while those wait, the storage took other writes: only they do not
+  // fit. Where it took none since it last took everything, it keeps nothing
+  // (refused, or full).
+  function othersFit(store) {
+    return !!store.storage && store.othersFit;
   }
 
   // A time later than every change this tab has seen, so that an edit made after
@@ -162,25 +177,40 @@ const KalkSheets = (function () {
 
   // Writes one sheet, merged with what another tab may have stored meanwhile,
   // and any this tab could not write before. A write the storage refuses (full,
-  // or taken away) waits for the next one: until then the store does not keep
-  // everything, and says so through `keepsSheets`.
+  // or taken away) waits for the next one, and holds back no other: a sheet too
+  // large for the room left waits alone. Until then the store does not keep
+  // everything, and says so through `keepsSheets` and `waitingSheets`.
   function writeSheet(store, id) {
     if (id !== undefined) store.unwritten.add(id);
     if (!store.storage) return;
-    try {
-      store.unwritten.forEach(function (waiting) {
+    let took = false, refused = false;
+    const tryWrite = function (write) {
+      try {
+        write();
+        took = true;
+      } catch (full) {
+        refused = true;
+      }
+    };
+    store.unwritten.forEach(function (waiting) {
+      tryWrite(function () {
         const stored = readSheet(store.storage.getItem(PREFIX + waiting), waiting);
         if (stored) takeSheet(store, stored);
         store.storage.setItem(PREFIX + waiting, JSON.stringify(store.sheets[waiting]));
         store.unwritten.delete(waiting);
       });
-      store.marks.forEach(function (text, key) {
+    });
+    store.marks.forEach(function (text, key) {
+      tryWrite(function () {
         store.storage.setItem(key, text);
         store.marks.delete(key);
       });
-    } catch (full) {
-      // What was written stays written; the rest waits.
-    }
+    });
+    // Refused with nothing else to write: a write of nothing tells a storage that
+    // is full for this sheet alone from one that takes nothing.
+    if (refused && !took) tryWrite(function () { store.storage.setItem(PROBE, ''); store.storage.removeItem(PROBE); });
+    if (!refused) store.othersFit = false;
+    else if (took) store.othersFit = true;
   }
 
   // Adds a sheet ({ name, fields, results }) and returns its id.
@@ -364,7 +394,8 @@ const KalkSheets = (function () {
   }
 
   return {
-    openStore: openStore, keepsSheets: keepsSheets, addSheet: addSheet, changeSheet: changeSheet,
+    openStore: openStore, keepsSheets: keepsSheets, keepsSheet: keepsSheet, waitingSheets: waitingSheets,
+    othersFit: othersFit, addSheet: addSheet, changeSheet: changeSheet,
     removeSheet: removeSheet, bringBackSheet: bringBackSheet, takeStorageChange: takeStorageChange,
     listSheets: listSheets, isListed: isListed, plainSheet: plainSheet, findSheet: findSheet,
     shownLast: shownLast, rememberShown: rememberShown, backupText: backupText, readBackup: readBackup,

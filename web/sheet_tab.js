@@ -34,6 +34,7 @@ const KalkTab = (function (KalkSheets, KalkLink) {
       removed: [],
       said: { text: '', link: null },
       noted: false,
+      waitingSaid: new Set(),
       persistAsked: false,
       fragment: null,
       unkept: new Map(),
@@ -58,6 +59,10 @@ const KalkTab = (function (KalkSheets, KalkLink) {
     const said = tab.said.text;
     say(tab, said && said.indexOf(text) < 0 ? said + ' ' + text : text);
   }
+  // A word about keeping, after what this event said, if it said anything.
+  function sayAfterThisEvent(tab, text) {
+    say(tab, tab.view.said && tab.said.text ? tab.said.text + ' ' + text : text, tab.view.said ? tab.said.link : null);
+  }
 
   // After every event: where nothing can be kept the status line says so once,
   // with the message of that moment, and the address carries the shown sheet
@@ -66,19 +71,24 @@ const KalkTab = (function (KalkSheets, KalkLink) {
   // storage once a visit where two or more sheets are kept.
   function settle(tab) {
     const keeps = KalkSheets.keepsSheets(tab.store);
-    if (!keeps && !tab.noted) {
+    const shownKept = KalkSheets.keepsSheet(tab.store, tab.shown);
+    if (keeps) tab.waitingSaid.clear();
+    if (!keeps && KalkSheets.othersFit(tab.store)) {
+      sayWhatDoesNotFit(tab);
+    } else if (!keeps && !tab.noted) {
       tab.noted = true;
-      const note = NOTHING_KEPT[tab.fromDisk ? 'disk' : 'refused'];
-      say(tab, tab.view.said && tab.said.text ? tab.said.text + ' ' + note : note, tab.view.said ? tab.said.link : null);
+      sayAfterThisEvent(tab, NOTHING_KEPT[tab.fromDisk ? 'disk' : 'refused']);
     }
     let fragment = '';
-    if (keeps) tab.unkept.clear();
-    const parts = keeps ? [] : Array.from(tab.unkept.get(tab.shown) || []);
+    tab.unkept.forEach(function (parts, id) {
+      if (KalkSheets.keepsSheet(tab.store, id)) tab.unkept.delete(id);
+    });
+    const parts = shownKept ? [] : Array.from(tab.unkept.get(tab.shown) || []);
     if (parts.join() !== tab.addressParts.join()) {
       tab.addressParts = parts;
       tab.view.address = true;
     }
-    if (!keeps) {
+    if (!shownKept) {
       const sheet = shownSheet(tab);
       fragment = KalkLink.sheetFragment(sheet.fields, sheet.name);
       if (fragment.length > KalkLink.FRAGMENT_LIMIT) {
@@ -127,11 +137,25 @@ const KalkTab = (function (KalkSheets, KalkLink) {
     settle(tab);
     return true;
   }
+  // Where the storage takes other sheets but not some, those are named, each
+  // once while it waits: the player knows which sheet's changes are not kept.
+  function sayWhatDoesNotFit(tab) {
+    const waiting = KalkSheets.waitingSheets(tab.store);
+    if (waiting.every(function (id) { return tab.waitingSaid.has(id); })) return;
+    tab.waitingSaid = new Set(waiting);
+    const names = waiting.map(function (id) { return '„' + partyName(KalkSheets.plainSheet(tab.store, id)) + '”'; });
+    const one = names.length === 1;
+    sayAfterThisEvent(tab, (one ? 'Karta ' : 'Karty ') + names.join(', ') + (one ? ' nie mieści się' : ' nie mieszczą się') +
+      ' w pamięci przeglądarki, więc ' + (one ? 'jej' : 'ich') + ' ostatnie zmiany nie są zapisane; pozostałe ' +
+      'karty są zapisane.' + (waiting.indexOf(tab.shown) >= 0 ? NOTHING_KEPT_END : ' Wszystkie karty możesz ' +
+      'zapisać do pliku.'));
+  }
+
   // A change of the shown sheet; one the storage did not take is noted, for the
   // address to say which of its parts are newer than what is kept.
   function change(tab, id, part, value) {
     KalkSheets.changeSheet(tab.store, id, part, value);
-    if (KalkSheets.keepsSheets(tab.store) || part === 'results') return;
+    if (KalkSheets.keepsSheet(tab.store, id) || part === 'results') return;
     if (!tab.unkept.has(id)) tab.unkept.set(id, new Set());
     tab.unkept.get(id).add(part);
   }

@@ -803,6 +803,28 @@ class SiteTest(unittest.TestCase):
         self.assertEqual([s[1:11] for s in self.kept()], [typed])
         self.assertEqual(self.js("return location.hash"), "", "kept, yet the address carries the sheet")
 
+    def test_a_sheet_too_large_for_the_room_left_holds_back_no_other(self):
+        self.visit()
+        self.type_into("level", "41")
+        self.wait_for(lambda: [s[1] for s in self.kept()] == ["41"], "the first sheet kept")
+        self.browser.find_element(By.ID, "new-sheet").click()
+        self.type_into("sheet-name", "Borys")
+        self.wait_for(lambda: [s[0] for s in self.kept()] == ["", "Borys"], "the second sheet kept")
+        # The storage has room left for small writes only.
+        self.js("const set = Storage.prototype.setItem;"
+                "Storage.prototype.setItem = function (key, value) {"
+                "  if (String(value).length > 3000) throw new DOMException('full', 'QuotaExceededError');"
+                "  return set.call(this, key, value); };")
+        self.js("const a0 = document.getElementById('a0'); a0.value = '9'.repeat(4000);"
+                "a0.dispatchEvent(new Event('input', { bubbles: true }))")
+        self.wait_for(lambda: "Karta „Borys” nie mieści się w pamięci przeglądarki" in self.status(),
+                      "the sheet that does not fit, named")
+        # A small edit of the other sheet is kept at once.
+        self.choose(0)
+        self.type_into("level", "44")
+        self.wait_for(lambda: [s[1] for s in self.kept()] == ["44", "1"], "the small edit kept beside the one waiting")
+        self.assertEqual(self.kept()[1][2], "0", "the sheet that does not fit, as kept before")
+
     def two_sheets_in_two_tabs(self, field, text):
         """A sheet at level 3, then a second with `text` typed into `field`, shown in a second
         tab too; returns both tabs' handles, the second driven."""

@@ -12,13 +12,16 @@ const KalkSheets = require(path.join(__dirname, '..', '..', '..', 'web', 'sheet_
 // the browser fires `storage` only in the other tabs.
 function deviceStorage() {
   const items = new Map();
-  const device = { items: items, pending: [], writer: null, full: false };
+  // full: every write refused; quota: the most characters of keys and texts it holds.
+  const device = { items: items, pending: [], writer: null, full: false, quota: Infinity };
   device.storage = {
     get length() { return items.size; },
     key: function (i) { return Array.from(items.keys())[i]; },
     getItem: function (key) { return items.has(key) ? items.get(key) : null; },
     setItem: function (key, value) {
-      if (device.full) throw new Error('QuotaExceededError');
+      let size = key.length + String(value).length;
+      items.forEach(function (text, other) { if (other !== key) size += other.length + text.length; });
+      if (device.full || size > device.quota) throw new Error('QuotaExceededError');
       items.set(key, String(value));
       device.pending.push({ writer: device.writer, key: key, newValue: String(value) });
     },
@@ -234,6 +237,30 @@ test('a storage that refuses writes keeps nothing and says so, and takes them al
   assert.deepStrictEqual(listed(fresh).map(function (s) { return s.fields.slice(0, 2); }), [['20', '3']]);
   const none = KalkSheets.openStore(null, 'bbbb', Date.now);
   assert.strictEqual(KalkSheets.keepsSheets(none), false);
+});
+
+test('a write that does not fit holds back no other: a later small edit of another sheet is kept', function () {
+  const device = deviceStorage();
+  let now = 1000;
+  const tab = openTab(device, 'aaaa', function () { return ++now; });
+  const large = as(tab, function (s) { return KalkSheets.addSheet(s, STARTING); });
+  const small = as(tab, function (s) { return KalkSheets.addSheet(s, STARTING); });
+  let size = 0;
+  device.items.forEach(function (text, key) { size += key.length + text.length; });
+  device.quota = size + 1000;
+  as(tab, function (s) { KalkSheets.changeSheet(s, large, 1, '9'.repeat(2000)); });
+  as(tab, function (s) { KalkSheets.changeSheet(s, small, 0, '44'); });
+  assert.strictEqual(JSON.parse(device.storage.getItem('kalkulator-treningu-karta-' + small)).fields[0][0], '44');
+  assert.deepStrictEqual(KalkSheets.waitingSheets(tab.store), [large]);
+  assert.ok(KalkSheets.othersFit(tab.store), 'the storage takes others');
+  assert.ok(!KalkSheets.keepsSheet(tab.store, large) && KalkSheets.keepsSheet(tab.store, small));
+  // Room again: the next write takes what waited too.
+  device.quota = Infinity;
+  as(tab, function (s) { KalkSheets.changeSheet(s, small, 1, '5'); });
+  assert.strictEqual(JSON.parse(device.storage.getItem('kalkulator-treningu-karta-' + large)).fields[1][0],
+    '9'.repeat(2000));
+  assert.ok(KalkSheets.keepsSheets(tab.store));
+  assert.ok(!KalkSheets.othersFit(tab.store));
 });
 
 test('the backup: written as the format says, read back exactly, and nothing added twice', function () {

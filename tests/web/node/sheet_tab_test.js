@@ -15,7 +15,7 @@ function storage(items, refusing) {
     key: function (i) { return Array.from(items.keys())[i]; },
     getItem: function (key) { return items.has(key) ? items.get(key) : null; },
     setItem: function (key, value) {
-      if (refusing()) throw new Error('QuotaExceededError');
+      if (refusing(key, String(value))) throw new Error('QuotaExceededError');
       items.set(key, String(value));
     },
     removeItem: function (key) { items.delete(key); },
@@ -83,6 +83,31 @@ test('a reload where nothing was kept takes from the address only the parts chan
   KalkTab.followAddress(reloaded, id, KalkLink.sheetOf(tab.fragment), true, tab.addressParts);
   assert.deepStrictEqual(KalkTab.shownSheet(reloaded).fields.slice(0, 3), ['13', '40', '9']);
   assert.deepStrictEqual(KalkTab.sheetTexts(openTab(items, null, 'd'), id).fields.slice(0, 3), ['13', '40', '9']);
+});
+
+test('a sheet too large for the room left waits alone: the others are kept, and it is named once', function () {
+  const items = new Map();
+  const tab = openTab(items, function (key, value) { return value.length > 1500; });
+  const small = tab.shown;
+  KalkTab.addNewSheet(tab);
+  const large = tab.shown;
+  KalkTab.typeInto(tab, large, 'name', 'Borys');
+  KalkTab.typeInto(tab, large, 1, '9'.repeat(2000));
+  assert.match(tab.said.text, /^Karta „Borys” nie mieści się w pamięci przeglądarki, więc jej ostatnie zmiany nie/);
+  assert.match(tab.said.text, /Pokazana karta jest w adresie strony/, 'the sheet that does not fit is the shown one');
+  assert.notStrictEqual(tab.fragment, '');
+  KalkTab.say(tab, 'Inna wiadomość.');
+  KalkTab.typeInto(tab, large, 2, '7');
+  assert.strictEqual(tab.said.text, 'Inna wiadomość.', 'said again with each key');
+  // Another sheet's small edit is kept at once, and its address is the plain one.
+  KalkTab.chooseSheet(tab, small);
+  KalkTab.typeInto(tab, small, 0, '44');
+  assert.strictEqual(JSON.parse(items.get('kalkulator-treningu-karta-' + small)).fields[0][0], '44');
+  assert.strictEqual(tab.fragment, '');
+  const fresh = openTab(items, null, 'b');
+  assert.strictEqual(KalkTab.sheetTexts(fresh, small).fields[0], '44');
+  assert.strictEqual(KalkTab.sheetTexts(fresh, large).name, 'Borys', 'kept before it grew');
+  assert.strictEqual(KalkTab.sheetTexts(fresh, large).fields[1], '0');
 });
 
 test('labels: cut on whole characters, and a name of spaces is no name', function () {
