@@ -84,6 +84,26 @@
 
     let core = null;         // the WebAssembly module, once it is ready
     let waitingPress = null; // a press made before that: { sheet, texts }
+    let seenSheet = null;    // the sheet whose texts the fields show: the one the player types into
+    let writesWaiting = [];  // other tabs' writes, from storage events not taken yet
+
+    // One event for the tab's machine, then what it changed drawn. Other tabs'
+    // writes that came meanwhile are taken first, so that the player's change is
+    // made on what the storage holds, and a key addressed to a sheet removed
+    // there is refused rather than landing in another.
+    function act(event) {
+      if (event !== 'takeOtherTabsWrites' && writesWaiting.length) takeWritesWaiting();
+      const answer = KalkTab[event].apply(null, [tab].concat(Array.prototype.slice.call(arguments, 1)));
+      draw();
+      return answer;
+    }
+    // The storage events that came at once (a file of thousands of sheets read in
+    // another tab is thousands of them), taken together and drawn once.
+    function takeWritesWaiting() {
+      const writes = writesWaiting;
+      writesWaiting = [];
+      act('takeOtherTabsWrites', writes);
+    }
 
     function fieldTexts() {
       return fields.map(function (field) { return field.value; });
@@ -118,11 +138,10 @@
       total.value = results[0];
       sum.value = results[1];
       announce.textContent = labelOf(total) + ' ' + total.value + '. ' + labelOf(sum) + ' ' + sum.value + '.';
-      KalkTab.keepResults(tab, press.sheet, results);
-      draw();
+      act('keepResults', press.sheet, results);
     }
     function calculateWhenReady() {
-      const press = { sheet: tab.shown, texts: fieldTexts() };  // the texts are taken at the press
+      const press = { sheet: seenSheet, texts: fieldTexts() };  // the texts are taken at the press
       if (core) calculate(press); else waitingPress = press;
     }
 
@@ -139,7 +158,7 @@
         optionOf.set(id, option);
         return option;
       }));
-      choice.value = tab.shown;
+      choice.value = seenSheet;
     }
     function drawLabel(id) {
       const option = optionOf.get(id);
@@ -180,9 +199,8 @@
       results.concat(sheet.fields).forEach(function (text, k) { row.cells[k + 1].textContent = text; });
     }
     function openFromParty(id) {
-      KalkTab.chooseSheet(tab, id);
+      act('chooseSheet', id);
       toggleParty(false);
-      draw();
       level.focus();  // the table hides: the focus goes to the sheet it opened
     }
     function toggleParty(open) {
@@ -194,8 +212,9 @@
     // The fields of the shown sheet, where they differ from it (another tab's
     // change leaves the rest, and the caret in them, as they are). A press
     // still waiting for the module belonged to the sheet shown before, and is dropped.
-    function drawFields() {
-      if (waitingPress && waitingPress.sheet !== tab.shown) waitingPress = null;
+    function drawFields(view) {
+      seenSheet = view.shown;
+      if (waitingPress && waitingPress.sheet !== seenSheet) waitingPress = null;
       const sheet = KalkTab.shownSheet(tab);
       fields.forEach(function (field, i) {
         if (field.value === sheet.fields[i]) return;
@@ -210,11 +229,11 @@
     // Where nothing can be kept the address carries the shown sheet; where sheets
     // are kept it is the plain one, and the history entry names the sheet shown.
     // A fragment that is no good sheet (another kind, a broken link) stays where it is.
-    function drawAddress() {
+    function drawAddress(view) {
       const plain = location.href.split('#')[0];
-      const address = tab.fragment ? plain + tab.fragment : KalkLink.sheetOf(location.hash) ? plain : location.href;
+      const address = view.fragment ? plain + view.fragment : KalkLink.sheetOf(location.hash) ? plain : location.href;
       try {
-        history.replaceState({ karta: tab.shown, czesci: tab.addressParts }, '', address);
+        history.replaceState({ karta: view.shown, czesci: view.addressParts }, '', address);
       } catch (refused) {
         // A page from disk may not rewrite its address.
       }
@@ -226,17 +245,18 @@
       navigator.storage.persisted().then(function (kept) { return kept || navigator.storage.persist(); })
         .then(function (kept) {
           if (kept) return;
-          KalkTab.sayToo(tab, 'Przeglądarka może usunąć zapisane karty, gdy zabraknie jej miejsca; zapisz je do ' +
+          act('sayToo', 'Przeglądarka może usunąć zapisane karty, gdy zabraknie jej miejsca; zapisz je do ' +
             'pliku, żeby ich nie stracić.');
-          draw();
         }, function () {});
     }
 
     // What the last event changed, drawn.
     function draw() {
       const view = KalkTab.takeView(tab);
-      if (view.fields) drawFields();
+      if (view.fields) drawFields(view);
+      // Another sheet chosen redraws no entry: the list only marks it.
       if (view.list) drawList(); else view.labels.forEach(drawLabel);
+      if (view.chosen && !view.list) choice.value = seenSheet;
       if (!party.hidden) {
         if (view.list) drawParty();
         else view.labels.forEach(function (id) { if (rowOf.has(id)) drawRow(rowOf.get(id), id); });
@@ -252,8 +272,8 @@
       if (view.focusOut && (fields.indexOf(document.activeElement) >= 0 || document.activeElement === nameField)) {
         undoButton.focus();
       }
-      if (view.address) drawAddress();
-      if (view.said) KalkStatusLine.sayOnStatusLine(statusLine, tab.said.text, tab.said.link);
+      if (view.address) drawAddress(view);
+      if (view.said) KalkStatusLine.sayOnStatusLine(statusLine, view.saying.text, view.saying.link);
       if (view.askToKeep) askToKeepStorage();
     }
 
@@ -270,9 +290,8 @@
       setTimeout(function () { URL.revokeObjectURL(file); }, 60000);
       // The browser saves it, or asks where: the page cannot know when it is done.
       const count = KalkTab.listedCount(tab);
-      KalkTab.say(tab, 'Przekazano przeglądarce do zapisania plik ' + a.download + ' z ' + count +
+      act('say', 'Przekazano przeglądarce do zapisania plik ' + a.download + ' z ' + count +
         (count === 1 ? ' kartą.' : ' kartami.'));
-      draw();
     }
     function loadFromFile() {
       const backupFile = document.getElementById('backup-file');
@@ -287,12 +306,10 @@
         } catch (notUtf8) {
           text = '';
         }
-        KalkTab.openBackup(tab, text);
-        draw();
+        act('openBackup', text);
       }, function () {
         backupFile.value = '';
-        KalkTab.say(tab, 'Tego pliku nie da się odczytać; listy kart nic nie zmieniło.');
-        draw();
+        act('say', 'Tego pliku nie da się odczytać; listy kart nic nie zmieniło.');
       });
     }
 
@@ -330,8 +347,7 @@
         function () { sayNow('Skopiuj ten link do karty: ', link); });
     }
     function sayNow(text, link) {
-      KalkTab.say(tab, text, link);
-      draw();
+      act('say', text, link);
     }
 
     // The address: at the load the history entry's sheet (a reload keeps the
@@ -339,41 +355,35 @@
     function followAddress(atLoad) {
       const state = history.state || {};
       const parts = Array.isArray(state.czesci) ? state.czesci : null;
-      const press = KalkTab.followAddress(tab, state.karta || null, KalkLink.sheetOf(location.hash), atLoad, parts);
-      draw();
+      const press = act('followAddress', state.karta || null, KalkLink.sheetOf(location.hash), atLoad, parts);
       if (press) calculateWhenReady();
     }
     followAddress(true);
     window.addEventListener('popstate', function () { followAddress(false); });
     window.addEventListener('hashchange', function () { followAddress(false); });
     window.addEventListener('storage', function (event) {
-      KalkTab.takeOtherTabsWrite(tab, event.key, event.newValue);
-      draw();
+      if (writesWaiting.length === 0) setTimeout(function () { if (writesWaiting.length) takeWritesWaiting(); }, 0);
+      writesWaiting.push({ key: event.key, value: event.newValue });
     });
     // Only a page from a web host makes a link someone else can open.
     const shareButton = document.getElementById('share');
     shareButton.hidden = !/^https?:$/.test(location.protocol);
     shareButton.addEventListener('click', share);
     choice.addEventListener('change', function () {
-      KalkTab.chooseSheet(tab, choice.value);
-      draw();
+      act('chooseSheet', choice.value);
     });
     nameField.addEventListener('input', function () {
-      KalkTab.typeInto(tab, tab.shown, 'name', nameField.value);
-      draw();
+      act('typeInto', seenSheet, 'name', nameField.value);
     });
     document.getElementById('new-sheet').addEventListener('click', function () {
-      KalkTab.addNewSheet(tab);
-      draw();
+      act('addNewSheet');
       nameField.focus();
     });
     document.getElementById('remove-sheet').addEventListener('click', function () {
-      KalkTab.removeShownSheet(tab);
-      draw();
+      act('removeShownSheet');
     });
     undoButton.addEventListener('click', function () {
-      KalkTab.undoRemoval(tab);
-      draw();
+      act('undoRemoval');
     });
     document.getElementById('party-toggle').addEventListener('click', function () { toggleParty(party.hidden); });
     document.getElementById('save-file').addEventListener('click', saveToFile);
@@ -389,8 +399,7 @@
     form.addEventListener('input', function (event) {
       const i = fields.indexOf(event.target);
       if (i < 0) return;
-      KalkTab.typeInto(tab, tab.shown, i, event.target.value);
-      draw();
+      act('typeInto', seenSheet, i, event.target.value);
     });
     attributes.forEach(function (field) {
       let hovered = false;

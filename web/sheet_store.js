@@ -117,6 +117,7 @@ const KalkSheets = (function () {
     const store = {
       // Without a prototype: a stored key may end in any name, "constructor" and "__proto__" too.
       storage: storage, tab: tab, clock: clock, last: 0, made: 0, sheets: Object.create(null), order: null,
+      listChanges: 0,
       unwritten: new Set(), marks: new Map(), othersFit: false,
     };
     if (!storage) return store;
@@ -164,6 +165,15 @@ const KalkSheets = (function () {
     });
     store.made = Math.max(store.made, sheet.made);
   }
+  // The list's members or order changed: worked out again when next asked for,
+  // and counted, so that whoever draws the list knows, whichever path changed it.
+  function forgetOrder(store) {
+    store.order = null;
+    store.listChanges++;
+  }
+  function listChanges(store) {
+    return store.listChanges;
+  }
   // Merges a sheet in and returns the merge; the list's order is worked out again
   // where its members or their order may have changed.
   function takeSheet(store, sheet) {
@@ -171,7 +181,7 @@ const KalkSheets = (function () {
     const kept = store.sheets[sheet.id];
     const merged = kept ? mergeSheets(kept, sheet) : sheet;
     store.sheets[sheet.id] = merged;
-    if (!kept || isListedSheet(kept) !== isListedSheet(merged) || kept.made !== merged.made) store.order = null;
+    if (!kept || isListedSheet(kept) !== isListedSheet(merged) || kept.made !== merged.made) forgetOrder(store);
     return merged;
   }
 
@@ -226,7 +236,7 @@ const KalkSheets = (function () {
       results: [plain.results.slice(), at, store.tab],
       gone: [false, at, store.tab],
     };
-    store.order = null;
+    forgetOrder(store);
     writeSheet(store, id);
     return id;
   }
@@ -238,7 +248,7 @@ const KalkSheets = (function () {
     const changed = [part === 'results' ? value.slice() : value, nextTime(store), store.tab];
     if (part === 'name' || part === 'results' || part === 'gone') sheet[part] = changed;
     else sheet.fields[part] = changed;
-    if (listed !== isListedSheet(sheet)) store.order = null;
+    if (listed !== isListedSheet(sheet)) forgetOrder(store);
     writeSheet(store, id);
   }
   function removeSheet(store, id) { changeSheet(store, id, 'gone', true); }
@@ -395,7 +405,7 @@ const KalkSheets = (function () {
 
   return {
     openStore: openStore, keepsSheets: keepsSheets, keepsSheet: keepsSheet, waitingSheets: waitingSheets,
-    othersFit: othersFit, addSheet: addSheet, changeSheet: changeSheet,
+    othersFit: othersFit, listChanges: listChanges, addSheet: addSheet, changeSheet: changeSheet,
     removeSheet: removeSheet, bringBackSheet: bringBackSheet, takeStorageChange: takeStorageChange,
     listSheets: listSheets, isListed: isListed, plainSheet: plainSheet, findSheet: findSheet,
     shownLast: shownLast, rememberShown: rememberShown, backupText: backupText, readBackup: readBackup,

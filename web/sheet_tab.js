@@ -19,8 +19,8 @@ const KalkTab = (function (KalkSheets, KalkLink) {
   const LABEL_CLIP = 24;
 
   function freshView() {
-    return { list: false, labels: new Set(), fields: false, said: false, address: false, undo: false,
-      focusOut: false, askToKeep: false };
+    return { list: false, chosen: false, labels: new Set(), fields: false, said: false, address: false,
+      undo: false, focusOut: false, askToKeep: false };
   }
 
   // options: { storage, mark, clock, fromDisk, starting ({ name, fields, results }) }.
@@ -35,6 +35,7 @@ const KalkTab = (function (KalkSheets, KalkLink) {
       said: { text: '', link: null },
       noted: false,
       waitingSaid: new Set(),
+      listSeen: -1,
       persistAsked: false,
       fragment: null,
       unkept: new Map(),
@@ -44,10 +45,15 @@ const KalkTab = (function (KalkSheets, KalkLink) {
       view: freshView(),
     };
   }
-  // What to draw since the last call.
+  // What to draw since the last call, with what the page draws it from: the
+  // shown sheet, the address's fragment and the parts it names, the status line's words.
   function takeView(tab) {
     const view = tab.view;
     tab.view = freshView();
+    view.shown = tab.shown;
+    view.fragment = tab.fragment;
+    view.addressParts = tab.addressParts;
+    view.saying = tab.said;
     return view;
   }
 
@@ -70,6 +76,23 @@ const KalkTab = (function (KalkSheets, KalkLink) {
   // kept, the address is the plain one. The browser is asked to keep the
   // storage once a visit where two or more sheets are kept.
   function settle(tab) {
+    // The shown sheet went from the list by another tab's change, whichever way it
+    // reached this tab (a storage event, or a merge inside a write): one press
+    // brings it back, and its fields lose the focus first, so that no key typed
+    // meanwhile lands in the sheet shown instead.
+    if (tab.shown !== null && !KalkSheets.isListed(tab.store, tab.shown)) {
+      tab.removed.push(tab.shown);
+      tab.view.undo = true;
+      tab.view.focusOut = true;
+      showKept(tab);
+      say(tab, 'Pokazaną kartę usunięto w innym oknie. Możesz cofnąć usunięcie.');
+    }
+    // The whole list is drawn again only where sheets came, went or moved.
+    const listChanges = KalkSheets.listChanges(tab.store);
+    if (listChanges !== tab.listSeen) {
+      tab.listSeen = listChanges;
+      tab.view.list = true;
+    }
     const keeps = KalkSheets.keepsSheets(tab.store);
     const shownKept = KalkSheets.keepsSheet(tab.store, tab.shown);
     if (keeps) tab.waitingSaid.clear();
@@ -114,7 +137,7 @@ const KalkTab = (function (KalkSheets, KalkLink) {
     tab.shown = id;
     KalkSheets.rememberShown(tab.store, id);
     tab.view.fields = true;
-    tab.view.list = true;
+    tab.view.chosen = true;
     tab.view.address = true;
   }
   // The sheet shown last on this device, or the first kept, or a new starting one.
@@ -257,22 +280,15 @@ const KalkTab = (function (KalkSheets, KalkLink) {
     tab.view.labels.add(id);
   }
 
-  // Another tab's write. A shown sheet removed there is brought back here with
-  // one press; its fields lose the focus first, so that no key typed meanwhile
-  // lands in the sheet shown instead.
-  function takeOtherTabsWrite(tab, key, json) {
-    const changed = KalkSheets.takeStorageChange(tab.store, key, json);
-    if (!changed) return;
-    if (changed.listed !== changed.was) tab.view.list = true; else tab.view.labels.add(changed.id);
-    if (changed.id === tab.shown && !changed.listed) {
-      tab.removed.push(changed.id);
-      tab.view.undo = true;
-      tab.view.focusOut = true;
-      showKept(tab);
-      say(tab, 'Pokazaną kartę usunięto w innym oknie. Możesz cofnąć usunięcie.');
-    } else if (changed.id === tab.shown) {
-      tab.view.fields = true;
-    }
+  // Other tabs' writes, as storage events brought them ([{ key, value }]), taken
+  // together: a file of thousands of sheets read in another tab is drawn here once.
+  function takeOtherTabsWrites(tab, writes) {
+    writes.forEach(function (write) {
+      const changed = KalkSheets.takeStorageChange(tab.store, write.key, write.value);
+      if (!changed) return;
+      tab.view.labels.add(changed.id);
+      if (changed.id === tab.shown) tab.view.fields = true;
+    });
     settle(tab);
   }
 
@@ -292,7 +308,6 @@ const KalkTab = (function (KalkSheets, KalkLink) {
     const added = KalkSheets.addBackup(tab.store, backup.sheets);
     const already = backup.sheets.length - added.length;
     if (added.length) show(tab, added[0]);
-    tab.view.list = true;
     say(tab, (added.length ? 'Wczytano z pliku ' + sheetsCounted(added.length) + '.' : 'W pliku nie ma nowych kart.') +
       (already ? ' ' + already + ' z pliku już ' + wasThere(already) + ' na liście.' : ''));
     settle(tab);
@@ -352,7 +367,7 @@ const KalkTab = (function (KalkSheets, KalkLink) {
     },
     typeInto: typeInto, keepResults: keepResults, chooseSheet: chooseSheet, addNewSheet: addNewSheet,
     removeShownSheet: removeShownSheet, undoRemoval: undoRemoval, canUndo: canUndo, openLink: openLink,
-    followAddress: followAddress, takeOtherTabsWrite: takeOtherTabsWrite, openBackup: openBackup,
+    followAddress: followAddress, takeOtherTabsWrites: takeOtherTabsWrites, openBackup: openBackup,
     shownSheet: shownSheet, listed: listed, sheetTexts: sheetTexts, sheetLabel: sheetLabel, partyName: partyName,
     keepsSheets: function (tab) { return KalkSheets.keepsSheets(tab.store); },
     backupText: function (tab) { return KalkSheets.backupText(tab.store); },

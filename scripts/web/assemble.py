@@ -13,6 +13,7 @@ import hashlib
 import json
 import os
 import re
+import subprocess
 
 WEB = os.path.join(os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__)))), "web")
 # What iOS reads for "Do ekranu początkowego", beside the manifest that the rest read.
@@ -54,6 +55,15 @@ def without_comments(text, css=False):
     if css:
         return re.sub(r"/\*.*?\*/\n?", "", text, flags=re.S)
     return "".join(line.lstrip(" ") for line in text.splitlines(keepends=True) if not re.match(r"\s*//", line))
+
+
+def minified(script):
+    """The page's script as Debian's esbuild minifies it: shorter names inside its
+    functions, no blanks, no comments. Its syntax stays that of ES2015, which every
+    browser the page is for reads; its top-level names, which the parts share, stay."""
+    return subprocess.run(["esbuild", "--minify", "--charset=utf8", "--target=es2015", "--log-level=warning"],
+                          input=script, capture_output=False, stdout=subprocess.PIPE, text=True, encoding="utf-8",
+                          check=True).stdout
 
 
 def page(script, style, site):
@@ -115,7 +125,8 @@ def main():
     # node's tests load too; the calls into the core and the status line are the page's parts.
     parts = [read(os.path.join(WEB, name)) for name in ("link_codec.js", "sheet_store.js", "sheet_tab.js",
                                                         "core_calls.js", "status_line.js", "page.js")]
-    script = without_comments(read(args.core).strip() + "\nconst KALK_WASM = '" + wasm + "';\n" + "".join(parts))
+    script = minified(without_comments(read(args.core).strip() + "\nconst KALK_WASM = '" + wasm + "';\n" +
+                                       "".join(parts)))
     write(args.out, page(script, style, site=False))
     if args.site:
         write_site(args.site, script, style)

@@ -147,7 +147,8 @@ test('a shown sheet removed in another tab: the focus leaves its fields, and one
   const other = openTab(items, null, 'b');
   KalkTab.chooseSheet(other, removed);
   KalkTab.removeShownSheet(other);
-  KalkTab.takeOtherTabsWrite(mine, 'kalkulator-treningu-karta-' + removed, items.get('kalkulator-treningu-karta-' + removed));
+  const key = 'kalkulator-treningu-karta-' + removed;
+  KalkTab.takeOtherTabsWrites(mine, [{ key: key, value: items.get(key) }]);
   const view = KalkTab.takeView(mine);
   assert.deepStrictEqual([view.focusOut, view.undo, KalkTab.canUndo(mine)], [true, true, true]);
   assert.strictEqual(KalkTab.typeInto(mine, removed, 0, '205'), false, 'a key typed into the removed sheet');

@@ -190,7 +190,7 @@ const commands = [
     const heard = other.pending.filter(function (event) { return event.key === key; });
     other.pending = other.pending.filter(function (event) { return event.key !== key; });
     heard.forEach(function (event) {
-      act(device, other, function (m) { KalkTab.takeOtherTabsWrite(m, event.key, event.newValue); });
+      act(device, other, function (m) { KalkTab.takeOtherTabsWrites(m, [{ key: event.key, value: event.newValue }]); });
     });
     takeView(other);
   })),
@@ -242,7 +242,7 @@ const commands = [
     if (!tab.pending.length) return;
     const event = tab.pending.splice(args.which % tab.pending.length, 1)[0];
     const before = tab.machine.shown;
-    act(device, tab, function (m) { KalkTab.takeOtherTabsWrite(m, event.key, event.newValue); });
+    act(device, tab, function (m) { KalkTab.takeOtherTabsWrites(m, [{ key: event.key, value: event.newValue }]); });
     if (tab.machine.shown !== before) {
       assert.ok(tab.machine.view.focusOut, 'the shown sheet changed with the focus in its fields');
     }
@@ -279,7 +279,7 @@ function settleAll(device) {
         while (tab.pending.length) {
           busy = true;
           const event = tab.pending.shift();
-          act(device, tab, function (m) { KalkTab.takeOtherTabsWrite(m, event.key, event.newValue); });
+          act(device, tab, function (m) { KalkTab.takeOtherTabsWrites(m, [{ key: event.key, value: event.newValue }]); });
           takeView(tab);
         }
       });
