@@ -20,6 +20,8 @@ import subprocess
 import sys
 import tempfile
 
+from selenium.common.exceptions import TimeoutException
+
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.dirname(os.path.abspath(__file__))), "tests", "web"))
 from browser import start_browser  # noqa: E402
 from site_host import SiteHost  # noqa: E402
@@ -154,21 +156,95 @@ def backup_read_ms(browser, url, sheets):
         })();""", sheets)
 
 
+def choose_ms(browser, url, sheets, party_open, choices=40):
+    """With `sheets` kept (and "Drużyna" open or not): the mean time of another sheet
+    chosen in "Karta", from the change event to the page's handlers done."""
+    keep_sheets(browser, url, sheets)
+    return browser.execute_async_script("""
+        const open = arguments[0], choices = arguments[1], done = arguments[2];
+        (function wait() {
+          if (document.getElementById('h0').textContent === '') return setTimeout(wait, 5);
+          if (open) document.getElementById('party-toggle').click();
+          const choice = document.getElementById('sheet-choice');
+          const start = performance.now();
+          for (let k = 1; k <= choices; k++) {
+            choice.selectedIndex = (k * 97) % choice.options.length;
+            choice.dispatchEvent(new Event('change'));
+          }
+          done((performance.now() - start) / choices);
+        })();""", party_open, choices)
+
+
+# Counts, in a tab, the time its storage events' handlers and the timers they set take.
+HANDLER_TIME = """
+  window.handlerMs = 0;
+  const timed = f => function () { const t = performance.now(); try { return f.apply(this, arguments); }
+                                   finally { window.handlerMs += performance.now() - t; } };
+  const listen = EventTarget.prototype.addEventListener;
+  EventTarget.prototype.addEventListener = function (type, f, o) {
+    return listen.call(this, type, type === 'storage' ? timed(f) : f, o);
+  };
+  const later = window.setTimeout;
+  window.setTimeout = function (f, ms) { return later.call(window, typeof f === 'function' ? timed(f) : f, ms); };
+"""
+
+
+OTHER_TAB_LIMIT_S = 120
+
+
+def other_tab_backup_ms(browser, url, sheets):
+    """A backup file of `sheets` sheets read in one tab: the time another tab of the same
+    site spends taking them in (its storage events' handlers and what they set off), until
+    it lists them all (ms)."""
+    browser.get(url)
+    first = browser.current_window_handle
+    browser.switch_to.new_window("tab")
+    other = browser.current_window_handle
+    hook = browser.execute_cdp_cmd("Page.addScriptToEvaluateOnNewDocument", {"source": HANDLER_TIME})
+    browser.get(url)
+    browser.execute_cdp_cmd("Page.removeScriptToEvaluateOnNewDocument", hook)
+    browser.execute_async_script("""
+        const done = arguments[0];
+        (function wait() { if (document.getElementById('h0').textContent === '') return setTimeout(wait, 5);
+                           window.handlerMs = 0; done(); })();""")
+    browser.switch_to.window(first)
+    backup_read_ms(browser, url, sheets)
+    browser.switch_to.window(other)
+    # A page that takes each event alone may need many minutes (35a30a9's: more than 15 at
+    # 4,000): past OTHER_TAB_LIMIT_S the figure is that bound, marked as not reached.
+    browser.set_script_timeout(OTHER_TAB_LIMIT_S)
+    try:
+        spent = browser.execute_async_script("""
+            const count = arguments[0], done = arguments[1], choice = document.getElementById('sheet-choice');
+            (function read() {
+              if (choice.options.length < count + 1) return setTimeout(read, 20);
+              done(window.handlerMs);
+            })();""", sheets)
+    except TimeoutException:
+        spent = float("inf")
+    browser.close()
+    browser.switch_to.window(first)
+    return spent
+
+
 def party_figures(browser, sites, runs):
     """The party's figures of each site folder: medians of `runs`, each on a host of its own."""
     figures = []
     for folder in sites:
-        keystroke, backup = [], []
+        taken = [[], [], [], [], []]
         for _ in range(runs):
-            for measure, into in ((lambda url: party_keystroke_ms(browser, url, 300, 200), keystroke),
-                                  (lambda url: backup_read_ms(browser, url, 4000), backup)):
+            for measure, into in ((lambda url: party_keystroke_ms(browser, url, 300, 200), taken[0]),
+                                  (lambda url: backup_read_ms(browser, url, 4000), taken[1]),
+                                  (lambda url: choose_ms(browser, url, 4000, False), taken[2]),
+                                  (lambda url: choose_ms(browser, url, 4000, True), taken[3]),
+                                  (lambda url: other_tab_backup_ms(browser, url, 4000), taken[4])):
                 host = SiteHost(folder).start()
                 try:
                     into.append(measure(host.url))
                 finally:
                     browser.get("about:blank")
                     host.stop()
-        figures.append((statistics.median(keystroke), statistics.median(backup)))
+        figures.append(tuple(statistics.median(values) for values in taken))
     return figures
 
 
@@ -294,9 +370,14 @@ def main():
     if party:
         print(f"\n{'the party, this site beside the baseline site':<66} {'page':>9} {'baseline':>9} {'ratio':>7}  target")
         for name, k, target in (("a key typed, \"Drużyna\" open, 300 sheets (ms)", 0, "<= 2 ms"),
-                                ("a 4,000-sheet backup read (ms)", 1, "<= 200 ms")):
+                                ("a 4,000-sheet backup read (ms)", 1, "<= 200 ms"),
+                                ("another sheet chosen, 4,000 sheets (ms)", 2, "<= 5 ms"),
+                                ("another sheet chosen, 4,000 sheets, \"Drużyna\" open (ms)", 3, "<= 5 ms"),
+                                ("a 4,000-sheet backup read in another tab: this tab's time (ms)", 4, "<= 300 ms")):
             ours, base = party[0][k], party[1][k]
-            print(f"{name:<66} {ours:>9.3f} {base:>9.3f} {ours / base:>7.2f}  {target}")
+            shown = [f"{v:>9.3f}" if v != float("inf") else f"{'>' + str(OTHER_TAB_LIMIT_S * 1000):>9}" for v in (ours, base)]
+            ratio = f"{ours / base:>7.2f}" if base != float("inf") else f"{'-':>7}"
+            print(f"{name:<66} {shown[0]} {shown[1]} {ratio}  {target}")
     # Where a cold open's time goes, from the navigation's start (ms).
     print("\ncold open, new tab (ms from the navigation's start)   first script  form read  compile start"
           "  compiled  first result")

@@ -361,8 +361,21 @@
     followAddress(true);
     window.addEventListener('popstate', function () { followAddress(false); });
     window.addEventListener('hashchange', function () { followAddress(false); });
+    // A burst of writes (a file read in another tab) is taken once it has ended,
+    // or half a second on; a player's event takes what waits at once (act).
+    let firstWaiting = 0;
+    let lastWaiting = 0;
+    function takeWhenQuiet() {
+      if (!writesWaiting.length) return;
+      const now = performance.now();
+      if (now - lastWaiting < 20 && now - firstWaiting < 500) setTimeout(takeWhenQuiet, 20); else takeWritesWaiting();
+    }
     window.addEventListener('storage', function (event) {
-      if (writesWaiting.length === 0) setTimeout(function () { if (writesWaiting.length) takeWritesWaiting(); }, 0);
+      lastWaiting = performance.now();
+      if (writesWaiting.length === 0) {
+        firstWaiting = lastWaiting;
+        setTimeout(takeWhenQuiet, 20);
+      }
       writesWaiting.push({ key: event.key, value: event.newValue });
     });
     // Only a page from a web host makes a link someone else can open.

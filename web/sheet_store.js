@@ -269,7 +269,8 @@ const KalkSheets = (function () {
     const before = store.sheets[id];
     const was = !!before && isListedSheet(before);
     const merged = takeSheet(store, sheet);
-    if (JSON.stringify(merged) !== JSON.stringify(sheet)) writeSheet(store, id);  // which reads the storage again
+    // A sheet new here is what was written; else the merge is written back where it holds more.
+    if (before && JSON.stringify(merged) !== JSON.stringify(sheet)) writeSheet(store, id);  // which reads the storage again
     return { id: id, listed: isListedSheet(store.sheets[id]), was: was };
   }
 
