@@ -464,67 +464,51 @@ TEST_P(WindowDensityTest, MovedToAScreenOfAnotherDensityAndBack) {
 }
 
 // A laptop docked or undocked while the window is minimized or maximized: the
-// window keeps its state, and once restored its client area holds the whole
-// form at the new density, about the place it was restored to before.
+// window keeps its state, and once restored its client area holds the whole form
+// at the new density, about the place it was restored to. Told so while it waits
+// (WM_DPICHANGED), or not at all: a minimized window is parked off-screen, where
+// Windows 10 from 1703 can tie it to a monitor of another density and restore it
+// there without a word, so the density is asked again on every restore.
 TEST_P(WindowDensityTest, ADensityChangeWhileMinimizedOrMaximizedHoldsOnceRestored) {
-  if (GetParam() == Model::Windows7) GTEST_SKIP() << "Windows 7 is system-aware: it sends no WM_DPICHANGED";
-  int home = AskedDensity(), away = home == 144 ? 192 : 144;
-  for (int state : {SW_MINIMIZE, SW_MAXIMIZE}) {
-    SCOPED_TRACE(state == SW_MINIMIZE ? "minimized" : "maximized");
-    for (int dpi : {away, home}) {
-      SCOPED_TRACE("to " + std::to_string(dpi) + " dots per inch");
-      RECT restored;
-      GetWindowRect(window, &restored);
-      ShowWindow(window, state);
-      Pump(100);
-      RECT now;
-      GetWindowRect(window, &now);
-      ChangeDensity(dpi, now);
-      Pump(100);
-      EXPECT_EQ(IsIconic(window), state == SW_MINIMIZE) << "the window left its state";
-      EXPECT_EQ(IsZoomed(window), state == SW_MAXIMIZE) << "the window left its state";
-      EXPECT_EQ(FormDensity(), dpi);
-      ShowWindow(window, SW_RESTORE);
-      Pump(100);
-      ASSERT_FALSE(IsIconic(window) || IsZoomed(window));
-      ExpectLayoutAtScale(ExpectedScaleAt(dpi));
-      // Centred twice: sized while minimized or maximized, and measured once restored.
-      GetWindowRect(window, &now);
-      ExpectCentredOn(now, restored, 2);
-    }
-  }
-}
-
-// Minimized, a window is parked off-screen, where Windows 10 from 1703 can tie it
-// to a monitor of another density and restore it there without WM_DPICHANGED;
-// so can a maximized one come back. The density is asked again on the restore:
-// the form comes out at the new density, about the rectangle it was restored to.
-TEST_P(WindowDensityTest, RestoredOnAMonitorOfAnotherDensityWithoutWordOfIt) {
   if (GetParam() == Model::Windows7)
     GTEST_SKIP() << "Windows 7 is system-aware: one density for every window";
   int home = AskedDensity(), away = home == 144 ? 192 : 144;
   HWND field = GetDlgItem(window, FirstAttributeField + 4);
   SetWindowTextW(field, L"77");
-  for (int state : {SW_MINIMIZE, SW_MAXIMIZE}) {
-    SCOPED_TRACE(state == SW_MINIMIZE ? "minimized" : "maximized");
-    for (int dpi : {away, home}) {
-      SCOPED_TRACE("restored at " + std::to_string(dpi) + " dots per inch");
-      RECT before;
-      GetWindowRect(window, &before);
-      ShowWindow(window, state);
-      Pump(100);
-      modelDensity = dpi;  // and no message says so
-      ShowWindow(window, SW_RESTORE);
-      Pump(100);
-      ASSERT_FALSE(IsIconic(window) || IsZoomed(window));
-      EXPECT_EQ(FormDensity(), dpi);
-      ExpectLayoutAtScale(ExpectedScaleAt(dpi));
-      ExpectFontsAt(dpi);
-      ExpectEveryTextFits();
-      RECT now;
-      GetWindowRect(window, &now);
-      ExpectCentredOn(now, before, 2);
-      EXPECT_EQ(TextOf(field), L"77");
+  for (bool told : {true, false}) {
+    SCOPED_TRACE(told ? "told while it waits" : "restored on another monitor with no message");
+    for (int state : {SW_MINIMIZE, SW_MAXIMIZE}) {
+      SCOPED_TRACE(state == SW_MINIMIZE ? "minimized" : "maximized");
+      for (int dpi : {away, home}) {
+        SCOPED_TRACE("to " + std::to_string(dpi) + " dots per inch");
+        RECT restored;
+        GetWindowRect(window, &restored);
+        ShowWindow(window, state);
+        Pump(100);
+        if (told) {
+          RECT now;
+          GetWindowRect(window, &now);
+          ChangeDensity(dpi, now);
+          Pump(100);
+          EXPECT_EQ(IsIconic(window), state == SW_MINIMIZE) << "the window left its state";
+          EXPECT_EQ(IsZoomed(window), state == SW_MAXIMIZE) << "the window left its state";
+          EXPECT_EQ(FormDensity(), dpi);
+        } else {
+          modelDensity = dpi;  // and no message says so
+        }
+        ShowWindow(window, SW_RESTORE);
+        Pump(100);
+        ASSERT_FALSE(IsIconic(window) || IsZoomed(window));
+        EXPECT_EQ(FormDensity(), dpi);
+        ExpectLayoutAtScale(ExpectedScaleAt(dpi));
+        ExpectFontsAt(dpi);
+        ExpectEveryTextFits();
+        // Centred twice where told: sized while minimized or maximized, and measured once restored.
+        RECT now;
+        GetWindowRect(window, &now);
+        ExpectCentredOn(now, restored, 2);
+        EXPECT_EQ(TextOf(field), L"77");
+      }
     }
   }
 }
