@@ -189,7 +189,7 @@ HANDLER_TIME = """
 """
 
 
-OTHER_TAB_LIMIT_S = 120
+OTHER_TAB_LIMIT_S = 60
 
 
 def other_tab_backup_ms(browser, url, sheets):
