@@ -240,9 +240,22 @@ const KalkSheets = (function () {
     writeSheet(store, id);
     return id;
   }
+  // What the storage holds of one sheet, merged in: another tab's write whose
+  // event has not come yet. A change is stamped only after this, so that it is
+  // later than every change the storage holds, whatever the clocks say.
+  function readStoredSheet(store, id) {
+    if (!store.storage) return;
+    try {
+      const stored = readSheet(store.storage.getItem(PREFIX + id), id);
+      if (stored) takeSheet(store, stored);
+    } catch (refused) {
+      // A storage that cannot be read now holds nothing new for this change.
+    }
+  }
   // One part changed by this tab: 'name', a field by its number, 'results', or
-  // 'gone' (removed, or brought back).
+  // 'gone' (removed, or brought back): read, merged, stamped, written.
   function changeSheet(store, id, part, value) {
+    readStoredSheet(store, id);
     const sheet = store.sheets[id];
     const listed = isListedSheet(sheet);
     const changed = [part === 'results' ? value.slice() : value, nextTime(store), store.tab];
@@ -406,7 +419,7 @@ const KalkSheets = (function () {
 
   return {
     openStore: openStore, keepsSheets: keepsSheets, keepsSheet: keepsSheet, waitingSheets: waitingSheets,
-    othersFit: othersFit, listChanges: listChanges, addSheet: addSheet, changeSheet: changeSheet,
+    othersFit: othersFit, listChanges: listChanges, readStoredSheet: readStoredSheet, addSheet: addSheet, changeSheet: changeSheet,
     removeSheet: removeSheet, bringBackSheet: bringBackSheet, takeStorageChange: takeStorageChange,
     listSheets: listSheets, isListed: isListed, plainSheet: plainSheet, findSheet: findSheet,
     shownLast: shownLast, rememberShown: rememberShown, backupText: backupText, readBackup: readBackup,

@@ -153,8 +153,14 @@ const KalkTab = (function (KalkSheets, KalkLink) {
   }
   // A field (0 the level, 1 to 9 the attributes) or the name typed in the sheet
   // the player saw; false where another sheet is shown by then, and nothing changes.
+  // What the storage holds of it is taken first: a removal made in another tab
+  // whose event has not come yet refuses the key, and the player is told.
   function typeInto(tab, seen, part, value) {
-    if (!stillShown(tab, seen)) return false;
+    KalkSheets.readStoredSheet(tab.store, seen);
+    if (!stillShown(tab, seen)) {
+      settle(tab);
+      return false;
+    }
     change(tab, seen, part, value);
     tab.view.labels.add(seen);
     settle(tab);
@@ -184,7 +190,11 @@ const KalkTab = (function (KalkSheets, KalkLink) {
   }
   // The results of a press on the sheet the player saw.
   function keepResults(tab, seen, results) {
-    if (!stillShown(tab, seen)) return false;
+    KalkSheets.readStoredSheet(tab.store, seen);
+    if (!stillShown(tab, seen)) {
+      settle(tab);
+      return false;
+    }
     KalkSheets.changeSheet(tab.store, seen, 'results', results);
     settle(tab);
     return true;

@@ -40,11 +40,9 @@ function newDevice() {
     get length() { return device.items.size; },
     key: function (i) { return Array.from(device.items.keys())[i]; },
     getItem: function (key) {
+      // Every read of the key in that moment: the tab reads, merges and writes on what it read.
       const stale = device.stale;
-      if (stale && stale.tab === device.writer && stale.key === key) {
-        device.stale = null;
-        return stale.value;
-      }
+      if (stale && stale.tab === device.writer && stale.key === key) return stale.value;
       return device.items.has(key) ? device.items.get(key) : null;
     },
     setItem: function (key, value) {
@@ -134,6 +132,23 @@ function shown(tab) { return KalkTab.shownSheet(tab.machine); }
 function listed(tab) { return KalkTab.listed(tab.machine).slice(); }
 function resultsOf(fields) { return [String(fields.join('').length), fields[0]]; }
 
+// A key into the sheet shown. The tab takes what the storage holds of it first:
+// where another tab removed it and the word has not come yet, the key lands in no
+// sheet, the focus leaves the fields and the player is told why.
+function typeAndNote(device, tab, id, part, value) {
+  changeAndNote(device, tab, id, part, value, function (m) { return KalkTab.typeInto(m, id, part, value); });
+}
+// A key or a press (`change`) on the sheet shown, noted where the tab took it.
+function changeAndNote(device, tab, id, part, value, change) {
+  if (act(device, tab, change)) {
+    noteEdit(device, tab, id, part, value);
+    return;
+  }
+  assert.ok(tab.machine.view.focusOut && /usunięto w innym oknie/.test(tab.machine.said.text),
+    'a key refused without a word');
+  assert.notStrictEqual(tab.machine.shown, id);
+}
+
 // The steps, each in one tab (by its number among the tabs, wrapped). Where the
 // player clicks anything but a field, the focus is out of the fields.
 const FOCUS_STAYS = ['type', 'typeWithoutLooking', 'typeInTheSameMoment', 'press', 'deliver', 'storageFull', 'olderReleaseWrites'];
@@ -163,16 +178,14 @@ const commands = [
     const sheet = shown(tab);
     const value = ((args.part === 'name' ? sheet.name : sheet.fields[args.part]) + args.text).slice(-3);
     const id = tab.machine.shown;
-    assert.ok(act(device, tab, function (m) { return KalkTab.typeInto(m, id, args.part, value); }));
-    noteEdit(device, tab, id, args.part, value);
+    typeAndNote(device, tab, id, args.part, value);
   })),
   fc.record({ tab: fc.nat(3), keys: fc.constantFrom('1', '5') }).map(step('typeWithoutLooking', function (device, tab, args) {
     // A key while the focus is where the page left it: in a field of the sheet shown, or out of them.
     if (tab.focusOut) return;
     const id = tab.machine.shown;
     const value = (shown(tab).fields[0] + args.keys).slice(-3);
-    assert.ok(act(device, tab, function (m) { return KalkTab.typeInto(m, id, 0, value); }));
-    noteEdit(device, tab, id, 0, value);
+    typeAndNote(device, tab, id, 0, value);
   })),
   fc.record({ tab: fc.nat(3), part: fc.integer({ min: 0, max: 9 }) }).map(step('typeInTheSameMoment', function (device, tab, args) {
     // Two tabs write one sheet in the same moment: this tab reads the sheet as it was
@@ -184,9 +197,8 @@ const commands = [
     device.stale = { tab: tab, key: key, value: device.before.get(key) };
     tab.focusOut = false;
     const value = (shown(tab).fields[args.part] + '9').slice(-3);
-    act(device, tab, function (m) { KalkTab.typeInto(m, id, args.part, value); });
+    typeAndNote(device, tab, id, args.part, value);
     device.stale = null;
-    noteEdit(device, tab, id, args.part, value);
     const heard = other.pending.filter(function (event) { return event.key === key; });
     other.pending = other.pending.filter(function (event) { return event.key !== key; });
     heard.forEach(function (event) {
@@ -197,8 +209,7 @@ const commands = [
   fc.record({ tab: fc.nat(3) }).map(step('press', function (device, tab) {
     const id = tab.machine.shown;
     const results = resultsOf(shown(tab).fields);
-    act(device, tab, function (m) { KalkTab.keepResults(m, id, results); });
-    noteEdit(device, tab, id, 'results', results);
+    changeAndNote(device, tab, id, 'results', results, function (m) { return KalkTab.keepResults(m, id, results); });
   })),
   fc.record({ tab: fc.nat(3), which: fc.nat(20) }).map(step('choose', function (device, tab, args) {
     const ids = listed(tab);
