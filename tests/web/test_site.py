@@ -855,7 +855,7 @@ class SiteTest(unittest.TestCase):
         self.assert_console_clean()
 
     @own_browser
-    def test_a_removal_and_an_edit_in_a_tab_that_had_not_heard_of_it_end_the_same_everywhere(self):
+    def test_a_key_into_a_sheet_removed_in_a_tab_not_yet_heard_of_lands_in_no_sheet(self):
         first, second = self.two_sheets_in_two_tabs("sheet-name", "Zbój")
         # The second tab hears of the other's writes late, as a tab the browser has put to sleep.
         self.js("""const key = Object.getOwnPropertyDescriptor(StorageEvent.prototype, 'key').get;
@@ -868,18 +868,22 @@ class SiteTest(unittest.TestCase):
         self.browser.find_element(By.ID, "remove-sheet").click()
         self.wait_for(lambda: "Usunięto kartę „Zbój”" in self.status(), "the removal said")
         browser.use_tab(self.browser, second)
-        self.type_into("a0", "7")  # after the removal, not knowing of it
+        # A key after the removal, not yet heard of: the tab reads the sheet first, and the key lands nowhere.
+        self.browser.find_element(By.ID, "a0").click()
+        ActionChains(self.browser).send_keys("7").perform()
+        self.wait_for(lambda: "usunięto w innym oknie" in self.status(), "the player told why")
+        self.assertEqual(self.js("return document.activeElement.id"), "undo-remove")
         self.js("""const late = window.late;
                    window.late = null;
                    late.forEach(([key, value]) => window.dispatchEvent(new StorageEvent('storage', { key: key, newValue: value })));""")
-        listed = ["Bez imienia (poziom 3: 0, 0, 0)", "Zbój (poziom 1)"]
-        self.wait_for(lambda: self.choices() == listed, "the editing tab's list")
+        alone = ["Bez imienia (poziom 3: 0, 0, 0)"]
+        self.wait_for(lambda: self.choices() == alone, "the editing tab's list")
         browser.use_tab(self.browser, first)
-        self.wait_for(lambda: self.choices() == listed, "the removing tab's list")
+        self.assertEqual(self.choices(), alone)
         browser.open_tab(self.browser, self.host.url)
         self.wait_for(lambda: self.js("return document.getElementById('h0').textContent") != "", "third tab ready")
-        self.assertEqual(self.choices(), listed)
-        self.assertEqual([s[0:3] for s in self.kept()], [["", "3", "0"], ["Zbój", "1", "7"]])
+        self.assertEqual(self.choices(), alone)
+        self.assertEqual([s[0:3] for s in self.kept()], [["", "3", "0"]], "the key landed in a sheet")
 
     def test_a_broken_link_s_message_goes_when_the_address_changes(self):
         own = self.own_sheet_kept()
