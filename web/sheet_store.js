@@ -271,20 +271,39 @@ const KalkSheets = (function () {
   // it changed (listed now, and before), or null where nothing of ours changed.
   // Where this tab holds something newer than what was written, it writes the
   // merge back, so that the storage ends with every change too.
+  //
+  // Keys this page never deletes: where one goes, someone else took it away.
+  // The whole storage cleared (`clear()`, which another app on the same origin
+  // may call) is met by writing back every sheet this tab holds. A sheet's key
+  // removed alone is how release 1.2.0 removed a sheet, a player's removal: it is
+  // taken as one, and its tombstone written.
   function takeStorageChange(store, key, json) {
+    if (key === null) {
+      Object.keys(store.sheets).forEach(function (id) { store.unwritten.add(id); });
+      writeSheet(store);
+      return null;
+    }
     if (typeof key !== 'string') return null;
     const old = OLD.find(function (pair) { return pair[0] === key; });
     if (old) return takeOldSheet(store, old);
     if (key.slice(0, PREFIX.length) !== PREFIX) return null;
     const id = key.slice(PREFIX.length);
-    const sheet = json === null ? null : readSheet(json, id);
-    if (!sheet) return null;  // a key cleared by hand, or no sheet of ours
+    if (json === null) return takeRemovedKey(store, id);
+    const sheet = readSheet(json, id);
+    if (!sheet) return null;  // no sheet of ours
     const before = store.sheets[id];
     const was = !!before && isListedSheet(before);
     const merged = takeSheet(store, sheet);
     // A sheet new here is what was written; else the merge is written back where it holds more.
     if (before && JSON.stringify(merged) !== JSON.stringify(sheet)) writeSheet(store, id);  // which reads the storage again
     return { id: id, listed: isListedSheet(store.sheets[id]), was: was };
+  }
+
+  function takeRemovedKey(store, id) {
+    if (!Object.prototype.hasOwnProperty.call(store.sheets, id)) return null;
+    const was = isListedSheet(store.sheets[id]);
+    if (was) removeSheet(store, id); else writeSheet(store, id);
+    return { id: id, listed: false, was: was };
   }
 
   // What an older release wrote to its key since it was last taken, as edits of

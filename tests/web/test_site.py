@@ -839,6 +839,25 @@ class SiteTest(unittest.TestCase):
         return tabs
 
     @own_browser
+    def test_a_storage_cleared_by_another_app_of_the_origin_gets_every_sheet_back(self):
+        self.visit()
+        self.type_into("level", "31")
+        for level in ("32", "33"):
+            self.browser.find_element(By.ID, "new-sheet").click()
+            self.type_into("level", level)
+        self.wait_for(lambda: [s[1] for s in self.kept()] == ["31", "32", "33"], "three sheets kept")
+        first, second = browser.open_tab(self.browser, self.host.url)
+        self.wait_for(lambda: self.js("return document.getElementById('h0').textContent") != "", "second tab ready")
+        self.js("localStorage.clear()")  # as another app of the same origin may
+        browser.use_tab(self.browser, first)
+        self.wait_for(lambda: [s[1] for s in self.kept()] == ["31", "32", "33"], "every sheet written back")
+        self.type_into("level", "34")
+        browser.open_tab(self.browser, self.host.url)
+        self.wait_for(lambda: self.js("return document.getElementById('h0').textContent") != "", "third tab ready")
+        self.assertEqual([s[1] for s in self.kept()], ["31", "32", "34"])
+        self.assertEqual(len(self.choices()), 3)
+
+    @own_browser
     def test_a_sheet_removed_in_another_tab_takes_no_key_typed_after(self):
         first, second = self.two_sheets_in_two_tabs("level", "20")
         browser.use_tab(self.browser, first)

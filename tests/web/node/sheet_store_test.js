@@ -345,3 +345,28 @@ test('a part stamped past any clock is no part: a later edit can always be count
   const later = openTab(device, 'bbbb', function () { return 2000; });
   assert.strictEqual(KalkSheets.plainSheet(later.store, 'last-day').fields[0], '9');
 });
+
+test('keys taken away by someone else: a storage cleared gets every sheet back, a sheet\'s key removed is a removal', function () {
+  const device = deviceStorage();
+  let now = 1000;
+  const mine = openTab(device, 'aaaa', function () { return ++now; });
+  const ids = [1, 2, 3].map(function (level) {
+    return as(mine, function (s) { return KalkSheets.addSheet(s, Object.assign({}, STARTING, { fields: [String(30 + level)].concat(STARTING.fields.slice(1)) })); });
+  });
+  deliver(mine);
+  // Another app on the same origin clears the storage: the event names no key.
+  device.items.clear();
+  KalkSheets.takeStorageChange(mine.store, null, null);
+  const fresh = openTab(device, 'cccc', function () { return ++now; });
+  assert.deepStrictEqual(KalkSheets.listSheets(fresh.store).map(function (id) { return plain(fresh, id).fields[0]; }),
+    ['31', '32', '33']);
+  // Release 1.2.0 removes a sheet by deleting its key: a removal, kept as a tombstone for every tab.
+  device.items.delete('kalkulator-treningu-karta-' + ids[1]);
+  const changed = KalkSheets.takeStorageChange(mine.store, 'kalkulator-treningu-karta-' + ids[1], null);
+  assert.deepStrictEqual(changed, { id: ids[1], listed: false, was: true });
+  assert.strictEqual(JSON.parse(device.storage.getItem('kalkulator-treningu-karta-' + ids[1])).gone[0], true);
+  const after = openTab(device, 'dddd', function () { return ++now; });
+  assert.deepStrictEqual(KalkSheets.listSheets(after.store), [ids[0], ids[2]]);
+  deliver(fresh);
+  assert.deepStrictEqual(KalkSheets.listSheets(fresh.store), [ids[0], ids[2]], 'another tab hears of it');
+});
