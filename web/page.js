@@ -370,6 +370,23 @@
       const now = performance.now();
       if (now - lastWaiting < 20 && now - firstWaiting < 500) setTimeout(takeWhenQuiet, 20); else takeWritesWaiting();
     }
+    // Shown again from the back-forward cache: what other tabs wrote meanwhile came
+    // as no event, so the storage is read again, as their writes.
+    window.addEventListener('pageshow', function (event) {
+      const storage = event.persisted && deviceStorage();
+      if (!storage) return;
+      try {
+        for (let i = 0; i < storage.length; i++) {
+          const key = storage.key(i);
+          writesWaiting.push({ key: key, value: storage.getItem(key) });
+        }
+      } catch (refused) {
+        // A storage that cannot be read now has nothing new to give.
+      }
+      if (writesWaiting.length) takeWritesWaiting();
+      // WebKit puts the fields' starting texts back once the page is shown: the sheet goes in again after.
+      setTimeout(function () { drawFields({ shown: seenSheet }); }, 0);
+    });
     window.addEventListener('storage', function (event) {
       lastWaiting = performance.now();
       if (writesWaiting.length === 0) {

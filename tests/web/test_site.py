@@ -858,6 +858,24 @@ class SiteTest(unittest.TestCase):
         self.assertEqual(len(self.choices()), 3)
 
     @own_browser
+    def test_a_tab_shown_again_from_the_back_forward_cache_takes_up_what_changed_meanwhile(self):
+        self.visit()
+        self.type_into("level", "12")
+        self.wait_for(lambda: [s[1] for s in self.kept()] == ["12"], "the sheet kept")
+        self.js("window.keptInCache = true")
+        self.browser.get(self.host.url + "icon-192.png")  # away, the page kept by the browser
+        first, second = browser.open_tab(self.browser, self.host.url)
+        self.wait_for(lambda: self.js("return document.getElementById('h0').textContent") != "", "second tab ready")
+        self.type_into("level", "15")
+        self.wait_for(lambda: [s[1] for s in self.kept()] == ["15"], "the other tab's edit kept")
+        browser.use_tab(self.browser, first)
+        self.browser.back()
+        self.wait_for(lambda: self.js("return !!document.getElementById('level')"), "back on the page")
+        if not self.js("return window.keptInCache === true"):
+            self.skipTest(f"{browser.engine} loaded the page again rather than from its back-forward cache")
+        self.wait_for(lambda: self.texts()[0] == "15", "the level typed in the other tab")
+
+    @own_browser
     def test_a_sheet_removed_in_another_tab_takes_no_key_typed_after(self):
         first, second = self.two_sheets_in_two_tabs("level", "20")
         browser.use_tab(self.browser, first)
@@ -876,10 +894,11 @@ class SiteTest(unittest.TestCase):
     @own_browser
     def test_a_key_into_a_sheet_removed_in_a_tab_not_yet_heard_of_lands_in_no_sheet(self):
         first, second = self.two_sheets_in_two_tabs("sheet-name", "Zbój")
-        # The second tab hears of the other's writes late, as a tab the browser has put to sleep.
+        # The second tab hears of the other's writes late, as a tab the browser has put to sleep:
+        # meanwhile its page sees them as writes of a key not its own, and they are given later.
         self.js("""const key = Object.getOwnPropertyDescriptor(StorageEvent.prototype, 'key').get;
                    Object.defineProperty(StorageEvent.prototype, 'key', { configurable: true,
-                     get() { return window.late ? null : key.call(this); } });
+                     get() { return window.late ? 'held-for-later' : key.call(this); } });
                    window.late = [];
                    window.addEventListener('storage', e => {
                      if (window.late) window.late.push([key.call(e), e.newValue]); }, true);""")
