@@ -185,6 +185,12 @@ const KalkSheets = (function () {
     return merged;
   }
 
+  // What the storage holds of one sheet, merged in (a storage that cannot be read throws).
+  function mergeStored(store, id) {
+    const stored = readSheet(store.storage.getItem(PREFIX + id), id);
+    if (stored) takeSheet(store, stored);
+  }
+
   // Writes one sheet, merged with what another tab may have stored meanwhile,
   // and any this tab could not write before. A write the storage refuses (full,
   // or taken away) waits for the next one, and holds back no other: a sheet too
@@ -204,8 +210,7 @@ const KalkSheets = (function () {
     };
     store.unwritten.forEach(function (waiting) {
       tryWrite(function () {
-        const stored = readSheet(store.storage.getItem(PREFIX + waiting), waiting);
-        if (stored) takeSheet(store, stored);
+        mergeStored(store, waiting);
         store.storage.setItem(PREFIX + waiting, JSON.stringify(store.sheets[waiting]));
         store.unwritten.delete(waiting);
       });
@@ -246,8 +251,7 @@ const KalkSheets = (function () {
   function readStoredSheet(store, id) {
     if (!store.storage) return;
     try {
-      const stored = readSheet(store.storage.getItem(PREFIX + id), id);
-      if (stored) takeSheet(store, stored);
+      mergeStored(store, id);
     } catch (refused) {
       // A storage that cannot be read now holds nothing new for this change.
     }
@@ -316,8 +320,7 @@ const KalkSheets = (function () {
     const sheet = oldSheet(text);
     if (!sheet || text === taken) return null;
     // Another tab may have made the sheet already, and not yet said so.
-    const stored = readSheet(store.storage.getItem(PREFIX + pair[1]), pair[1]);
-    if (stored) takeSheet(store, stored);
+    mergeStored(store, pair[1]);
     const kept = store.sheets[pair[1]];
     const was = !!kept && isListedSheet(kept);
     if (!kept) {

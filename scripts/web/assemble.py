@@ -62,8 +62,7 @@ def minified(script):
     functions, no blanks, no comments. Its syntax stays that of ES2015, which every
     browser the page is for reads; its top-level names, which the parts share, stay."""
     return subprocess.run(["esbuild", "--minify", "--charset=utf8", "--target=es2015", "--log-level=warning"],
-                          input=script, capture_output=False, stdout=subprocess.PIPE, text=True, encoding="utf-8",
-                          check=True).stdout
+                          input=script, stdout=subprocess.PIPE, text=True, encoding="utf-8", check=True).stdout
 
 
 def page(script, style, site):

@@ -21,10 +21,11 @@ function storage(items, refusing) {
     removeItem: function (key) { items.delete(key); },
   };
 }
-function openTab(items, refusing, mark) {
+// A tab over `items` (null: no storage), on a clock that moves a millisecond a call unless one is given.
+function openTab(items, refusing, mark, clock) {
   let now = 0;
   const tab = KalkTab.openTab({ storage: items && storage(items, refusing || function () { return false; }),
-    mark: mark || 'a', clock: function () { return ++now; }, starting: STARTING });
+    mark: mark || 'a', clock: clock || function () { return ++now; }, starting: STARTING });
   KalkTab.followAddress(tab, null, null, true);
   return tab;
 }
@@ -157,12 +158,20 @@ test('a shown sheet removed in another tab: the focus leaves its fields, and one
   assert.deepStrictEqual([mine.shown, KalkTab.shownSheet(mine).fields[0]], [removed, '20']);
 });
 
-// Two tabs over one storage whose events have not come: each tab on a clock of its own.
-function tabOnClock(items, mark, clock) {
-  const tab = KalkTab.openTab({ storage: storage(items, function () { return false; }), mark: mark, clock: clock,
-    starting: STARTING });
-  KalkTab.followAddress(tab, null, null, true);
-  return tab;
+// Tabs over one storage whose events have not come: each tab on a clock of its own.
+function tabOnClock(items, mark, time) {
+  return openTab(items, null, mark, function () { return time; });
+}
+// A tab with two sheets, the second shown, and another tab whose clock says
+// `otherTime` showing that second sheet.
+function secondSheetInTwoTabs(otherTime) {
+  const items = new Map();
+  const mine = tabOnClock(items, 'm', 1000);
+  const kept = mine.shown;
+  KalkTab.addNewSheet(mine);
+  const other = tabOnClock(items, 'o', otherTime);
+  KalkTab.chooseSheet(other, mine.shown);
+  return { items: items, mine: mine, other: other, kept: kept, second: mine.shown };
 }
 const stored = function (items, id) { return JSON.parse(items.get('kalkulator-treningu-karta-' + id)); };
 
@@ -170,47 +179,35 @@ test('a key is stamped after what the storage holds: later than another tab\'s e
   // The other tab's clock ahead, or the same millisecond where its mark is the greater.
   [[5000, 'b'], [1000, 'z']].forEach(function (c) {
     const items = new Map();
-    const mine = tabOnClock(items, 'm', function () { return 1000; });
-    const other = tabOnClock(items, c[1], function () { return c[0]; });
+    const mine = tabOnClock(items, 'm', 1000);
+    const other = tabOnClock(items, c[1], c[0]);
     KalkTab.chooseSheet(other, mine.shown);
     KalkTab.typeInto(other, mine.shown, 0, '5');
     KalkTab.typeInto(mine, mine.shown, 0, '6');  // the other's write not yet heard of
     assert.strictEqual(KalkTab.shownSheet(mine).fields[0], '6', 'the field shows 6, the sheet must hold it');
     assert.strictEqual(stored(items, mine.shown).fields[0][0], '6', c.join());
-    assert.strictEqual(KalkTab.sheetTexts(tabOnClock(items, 'n', function () { return 1; }), mine.shown).fields[0], '6');
+    assert.strictEqual(KalkTab.sheetTexts(tabOnClock(items, 'n', 1), mine.shown).fields[0], '6');
   });
 });
 
 test('a key into a sheet another tab removed, not yet heard of, lands in no sheet, and the player is told', function () {
-  const items = new Map();
-  const mine = tabOnClock(items, 'm', function () { return 1000; });
-  const kept = mine.shown;
-  KalkTab.addNewSheet(mine);
-  const gone = mine.shown;
-  KalkTab.typeInto(mine, gone, 0, '7');
+  const t = secondSheetInTwoTabs(2000), mine = t.mine;
+  KalkTab.typeInto(mine, t.second, 0, '7');
   KalkTab.takeView(mine);
-  const other = tabOnClock(items, 'o', function () { return 2000; });
-  KalkTab.chooseSheet(other, gone);
-  KalkTab.removeShownSheet(other);
-  assert.strictEqual(KalkTab.typeInto(mine, gone, 0, '71'), false);
+  KalkTab.removeShownSheet(t.other);
+  assert.strictEqual(KalkTab.typeInto(mine, t.second, 0, '71'), false);
   const view = KalkTab.takeView(mine);
   assert.ok(view.focusOut, 'the focus stays in the removed sheet\'s fields');
   assert.match(view.saying.text, /Pokazaną kartę usunięto w innym oknie/);
-  assert.strictEqual(mine.shown, kept);
-  assert.deepStrictEqual(KalkTab.listed(tabOnClock(items, 'n', function () { return 3000; })), [kept]);
+  assert.strictEqual(mine.shown, t.kept);
+  assert.deepStrictEqual(KalkTab.listed(tabOnClock(t.items, 'n', 3000)), [t.kept]);
   KalkTab.undoRemoval(mine);
   assert.strictEqual(KalkTab.shownSheet(mine).fields[0], '7', 'brought back as it was');
 });
 
 test('a removal is stamped after what the storage holds: it removes a sheet another tab edited, its clock ahead', function () {
-  const items = new Map();
-  const mine = tabOnClock(items, 'm', function () { return 1000; });
-  const kept = mine.shown;
-  KalkTab.addNewSheet(mine);
-  const gone = mine.shown;
-  const other = tabOnClock(items, 'o', function () { return 5000; });
-  KalkTab.chooseSheet(other, gone);
-  KalkTab.typeInto(other, gone, 0, '9');
-  KalkTab.removeShownSheet(mine);  // the other's edit not yet heard of
-  assert.deepStrictEqual(KalkTab.listed(tabOnClock(items, 'n', function () { return 1; })), [kept]);
+  const t = secondSheetInTwoTabs(5000);
+  KalkTab.typeInto(t.other, t.second, 0, '9');
+  KalkTab.removeShownSheet(t.mine);  // the other's edit not yet heard of
+  assert.deepStrictEqual(KalkTab.listed(tabOnClock(t.items, 'n', 1)), [t.kept]);
 });
