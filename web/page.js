@@ -138,7 +138,8 @@
       total.value = results[0];
       sum.value = results[1];
       announce.textContent = labelOf(total) + ' ' + total.value + '. ' + labelOf(sum) + ' ' + sum.value + '.';
-      act('keepResults', press.sheet, results);
+      // Another tab changed the sheet's texts just before: the press is made again on them.
+      if (!act('keepResults', press.sheet, results, press.texts) && press.sheet === seenSheet) calculateWhenReady();
     }
     function calculateWhenReady() {
       const press = { sheet: seenSheet, texts: fieldTexts() };  // the texts are taken at the press
@@ -226,16 +227,28 @@
       sum.value = sheet.results[1];
     }
 
-    // Where nothing can be kept the address carries the shown sheet; where sheets
-    // are kept it is the plain one, and the history entry names the sheet shown.
-    // A fragment that is no good sheet (another kind, a broken link) stays where it is.
+    // The history entry names the shown sheet and carries the changes waiting for
+    // room; where the shown sheet's wait, the address carries it as a link, else
+    // it is the plain one. A fragment that is no good sheet (another kind, a broken
+    // link) stays where it is. A browser that takes only so many rewrites a while
+    // (Safari: about 100 in 30 s) refuses the rest: the last is made once it takes them again.
+    let addressDrawn = true;
+    let addressView = null;
     function drawAddress(view) {
+      addressView = view;
+      if (!addressDrawn) return;  // a rewrite is due already, and takes this view
       const plain = location.href.split('#')[0];
       const address = view.fragment ? plain + view.fragment : KalkLink.sheetOf(location.hash) ? plain : location.href;
       try {
-        history.replaceState({ karta: view.shown, czesci: view.addressParts }, '', address);
+        history.replaceState(view.entry, '', address);
       } catch (refused) {
-        // A page from disk may not rewrite its address.
+        // A page from disk may not rewrite its address; one from a host is let again soon.
+        if (location.protocol === 'file:') return;
+        addressDrawn = false;
+        setTimeout(function () {
+          addressDrawn = true;
+          drawAddress(addressView);
+        }, 3000);
       }
     }
 
@@ -353,9 +366,7 @@
     // The address: at the load the history entry's sheet (a reload keeps the
     // entry), or a link's, or the sheet shown last; later, back and forward.
     function followAddress(atLoad) {
-      const state = history.state || {};
-      const parts = Array.isArray(state.czesci) ? state.czesci : null;
-      const press = act('followAddress', state.karta || null, KalkLink.sheetOf(location.hash), atLoad, parts);
+      const press = act('followAddress', history.state, KalkLink.sheetOf(location.hash), atLoad);
       if (press) calculateWhenReady();
     }
     followAddress(true);
@@ -371,19 +382,10 @@
       if (now - lastWaiting < 20 && now - firstWaiting < 500) setTimeout(takeWhenQuiet, 20); else takeWritesWaiting();
     }
     // Shown again from the back-forward cache: what other tabs wrote meanwhile came
-    // as no event, so the storage is read again, as their writes.
+    // as no event, so the storage is read again.
     window.addEventListener('pageshow', function (event) {
-      const storage = event.persisted && deviceStorage();
-      if (!storage) return;
-      try {
-        for (let i = 0; i < storage.length; i++) {
-          const key = storage.key(i);
-          writesWaiting.push({ key: key, value: storage.getItem(key) });
-        }
-      } catch (refused) {
-        // A storage that cannot be read now has nothing new to give.
-      }
-      if (writesWaiting.length) takeWritesWaiting();
+      if (!event.persisted) return;
+      act('takeStorageAgain');
       // WebKit puts the fields' starting texts back once the page is shown: the sheet goes in again after.
       setTimeout(function () { drawFields({ shown: seenSheet }); }, 0);
     });

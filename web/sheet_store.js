@@ -13,7 +13,20 @@
 // removed), so that a removal and another tab's edit of the same sheet merge
 // like any two changes: a sheet is listed unless its removal is its last change.
 // An edit made after the removal, by a tab that had not heard of it yet, brings
-// the sheet back with the edit in every tab.
+// the sheet back with the edit in every tab. A removed sheet is stored without
+// its texts, only their stamps: removing frees room, and the tabs that can bring
+// it back (the one that removed it, and those that showed it) hold its texts.
+//
+// A change is stamped with a time later than every change the tab has seen,
+// after it has read what the storage holds of that sheet: the device's time,
+// or, where that is not later (a tie, a clock stepped back, another tab's clock
+// ahead), one millisecond past the latest seen; then the tab's own mark. A later
+// change therefore never orders before one its tab could know of.
+//
+// A change the storage refused waits, with the stamp of the part it replaced.
+// Where another tab's change of that part was kept meanwhile, the waiting one
+// had never seen it: the kept one holds. The player who typed the waiting one
+// was told it is not kept; the other was told nothing.
 const KalkSheets = (function () {
   const PREFIX = 'kalkulator-treningu-karta-';
   // The sheet shown last on this device, which the plain address opens.
@@ -26,15 +39,32 @@ const KalkSheets = (function () {
   const OLD = [['kalkulator-treningu', 'dawna'], ['kalkulator-treningu-poprzednia', 'dawna-poprzednia']];
   const TAKEN = 'kalkulator-treningu-wczytano-';
   const PROBE = 'kalkulator-treningu-proba';
+  // A mark written once for the storage as it is: where it is gone or another,
+  // the storage was cleared since (by another app on the origin, or while this
+  // tab heard nothing), and the tab writes back every sheet it holds.
+  const CLEARED_SINCE = 'kalkulator-treningu-pokolenie';
   const FORMAT = 'kalkulator-treningu-karty';
   const FORMAT_VERSION = 1;
   const FIELD_COUNT = 10;
   // Release 1.2.0 wrote sheets without the removal's part: never removed.
   const NEVER_REMOVED = [false, 0, ''];
 
-  // A part: [value, time, tab]. Of two, the later; at the same time, the greater tab.
+  // A part: [value, time, tab]. Of two, the later; at the same time, the greater
+  // tab; of two copies of one change, the one that still holds its text.
   function later(a, b) {
-    return a[1] > b[1] || a[1] === b[1] && a[2] > b[2] ? a : b;
+    if (a[1] !== b[1]) return a[1] > b[1] ? a : b;
+    if (a[2] !== b[2]) return a[2] > b[2] ? a : b;
+    return a[0] === null ? b : a;
+  }
+  function sameStamp(a, b) {
+    return a[1] === b[1] && a[2] === b[2];
+  }
+  const TEXT_PARTS = ['name', 'results', 0, 1, 2, 3, 4, 5, 6, 7, 8, 9];
+  function partOf(sheet, part) {
+    return typeof part === 'number' ? sheet.fields[part] : sheet[part];
+  }
+  function setPart(sheet, part, value) {
+    if (typeof part === 'number') sheet.fields[part] = value; else sheet[part] = value;
   }
   function mergeSheets(a, b) {
     return {
@@ -74,9 +104,15 @@ const KalkSheets = (function () {
     return Array.isArray(part) && part.length === 3 && isValue(part[0]) && isTime(part[1]) &&
       typeof part[2] === 'string';
   }
-  function isText(value) { return typeof value === 'string'; }
-  function isResults(value) { return isTexts(value, 2); }
+  // A text part of a removed sheet may be stored without its text (null).
+  function isText(value) { return typeof value === 'string' || value === null; }
+  function isResults(value) { return isTexts(value, 2) || value === null; }
   function isFlag(value) { return typeof value === 'boolean'; }
+  function isAny() { return true; }
+  // A part's name: 'name', 'results', 'gone', or a field's number.
+  function isPartName(part) {
+    return TEXT_PARTS.indexOf(part) >= 0 || part === 'gone';
+  }
   // A stored sheet as written by this page (or release 1.2.0), or null; always
   // built afresh, so that two equal sheets write the same text.
   function readSheet(json, id) {
@@ -96,12 +132,26 @@ const KalkSheets = (function () {
       gone: sheet.gone || NEVER_REMOVED,
     };
   }
+  // A text let go with its removal reads as an empty one.
   function plainOf(sheet) {
     return {
-      name: sheet.name[0],
-      fields: sheet.fields.map(function (part) { return part[0]; }),
-      results: sheet.results[0].slice(),
+      name: sheet.name[0] || '',
+      fields: sheet.fields.map(function (part) { return part[0] || ''; }),
+      results: sheet.results[0] ? sheet.results[0].slice() : ['', ''],
     };
+  }
+  function hasTexts(sheet) {
+    return TEXT_PARTS.every(function (part) { return partOf(sheet, part)[0] !== null; });
+  }
+  // The sheet as the storage keeps it: a removed one without its texts.
+  function storedForm(sheet) {
+    if (isListedSheet(sheet)) return sheet;
+    const bare = { id: sheet.id, made: sheet.made, name: null, fields: sheet.fields.slice(), results: null, gone: sheet.gone };
+    TEXT_PARTS.forEach(function (part) { setPart(bare, part, [null, partOf(sheet, part)[1], partOf(sheet, part)[2]]); });
+    return bare;
+  }
+  function storedText(sheet) {
+    return JSON.stringify(storedForm(sheet));
   }
   function isPlain(sheet) {
     return sheet !== null && typeof sheet === 'object' && typeof sheet.name === 'string' &&
@@ -117,8 +167,10 @@ const KalkSheets = (function () {
     const store = {
       // Without a prototype: a stored key may end in any name, "constructor" and "__proto__" too.
       storage: storage, tab: tab, clock: clock, last: 0, made: 0, sheets: Object.create(null), order: null,
+      generation: null, clearsAhead: 0, changed: new Set(),
       listChanges: 0,
-      unwritten: new Set(), marks: new Map(), othersFit: false,
+      // The sheets whose changes wait for room, each with the parts changed and the stamps they replaced.
+      waiting: new Map(), marks: new Map(), othersFit: false,
     };
     if (!storage) return store;
     try {
@@ -129,6 +181,7 @@ const KalkSheets = (function () {
         if (sheet) takeSheet(store, sheet);
       }
       OLD.forEach(function (pair) { takeOldSheet(store, pair); });
+      store.generation = storage.getItem(CLEARED_SINCE);
     } catch (refused) {
       store.storage = null;  // a storage that cannot even be read keeps nothing
     }
@@ -136,15 +189,15 @@ const KalkSheets = (function () {
   }
   // Whether every change of this tab is in the storage.
   function keepsSheets(store) {
-    return !!store.storage && store.unwritten.size === 0 && store.marks.size === 0;
+    return !!store.storage && store.waiting.size === 0 && store.marks.size === 0;
   }
   // Whether every change of this tab to one sheet is in the storage.
   function keepsSheet(store, id) {
-    return !!store.storage && !store.unwritten.has(id);
+    return !!store.storage && !store.waiting.has(id);
   }
   // The sheets whose changes wait for room in the storage.
   function waitingSheets(store) {
-    return Array.from(store.unwritten);
+    return Array.from(store.waiting.keys());
   }
   // Whether, while those wait, the storage took other writes: only they do not
   // fit. Where it took none since it last took everything, it keeps nothing
@@ -165,6 +218,13 @@ const KalkSheets = (function () {
     });
     store.made = Math.max(store.made, sheet.made);
   }
+  // The sheets that other tabs' changes reached since the last call, whichever
+  // way they came (an event, a read before a change, a merge inside a write).
+  function takeChangedSheets(store) {
+    const changed = store.changed;
+    store.changed = new Set();
+    return changed;
+  }
   // The list's members or order changed: worked out again when next asked for,
   // and counted, so that whoever draws the list knows, whichever path changed it.
   function forgetOrder(store) {
@@ -174,21 +234,70 @@ const KalkSheets = (function () {
   function listChanges(store) {
     return store.listChanges;
   }
+  // Whether a merge took no part of the other copy: it changed nothing.
+  function sameParts(kept, merged) {
+    const parts = [kept.name, kept.results, kept.gone].concat(kept.fields);
+    return [merged.name, merged.results, merged.gone].concat(merged.fields).every(function (part, i) {
+      return part === parts[i];
+    });
+  }
+  // This tab's copy of a sheet merged with another's, where `bases` holds the
+  // stamps this tab's waiting changes replaced: a part the other changed since
+  // then, and this tab never saw, holds over the waiting change.
+  function mergeWaiting(ours, theirs, bases) {
+    const merged = mergeSheets(ours, theirs);
+    if (!bases) return merged;
+    const unseen = function (part) {
+      const their = partOf(theirs, part);
+      return !sameStamp(their, partOf(ours, part)) && !sameStamp(their, bases.get(part)) &&
+        later(their, bases.get(part)) === their;
+    };
+    // A removal they never saw, whose copy carries no texts: where the waiting
+    // changes alone would bring the sheet back, and this tab lacks some of its
+    // latest texts, they yield, rather than bring it back with texts emptied.
+    const without = mergeSheets(ours, theirs);
+    bases.forEach(function (base, part) { setPart(without, part, later(partOf(theirs, part), base)); });
+    if (bases.has('gone') && unseen('gone') && !isListedSheet(without) && !hasTexts(merged)) {
+      bases.clear();
+      return without;
+    }
+    bases.forEach(function (base, part) {
+      // The same value both ways (two removals) is no conflict: the later stamp stays.
+      if (!unseen(part) || JSON.stringify(partOf(theirs, part)[0]) === JSON.stringify(partOf(ours, part)[0])) return;
+      setPart(merged, part, partOf(theirs, part));
+      bases.delete(part);
+    });
+    return merged;
+  }
   // Merges a sheet in and returns the merge; the list's order is worked out again
   // where its members or their order may have changed.
   function takeSheet(store, sheet) {
     noteTimes(store, sheet);
     const kept = store.sheets[sheet.id];
-    const merged = kept ? mergeSheets(kept, sheet) : sheet;
+    const merged = kept ? mergeWaiting(kept, sheet, store.waiting.get(sheet.id)) : sheet;
     store.sheets[sheet.id] = merged;
+    if (!kept || !sameParts(kept, merged)) store.changed.add(sheet.id);
     if (!kept || isListedSheet(kept) !== isListedSheet(merged) || kept.made !== merged.made) forgetOrder(store);
     return merged;
   }
+  // A sheet waits to be written (for its first write, or since this tab changed `part`).
+  // The removal's stamp is noted with the first change: a removal kept meanwhile
+  // holds over every waiting change of that sheet.
+  function noteWaiting(store, id, part) {
+    if (!store.waiting.has(id)) store.waiting.set(id, new Map());
+    const bases = store.waiting.get(id);
+    if (part === undefined) return;
+    if (!bases.has('gone')) bases.set('gone', store.sheets[id].gone);
+    if (!bases.has(part)) bases.set(part, partOf(store.sheets[id], part));
+  }
 
-  // What the storage holds of one sheet, merged in (a storage that cannot be read throws).
+  // What the storage holds of one sheet, merged in (a storage that cannot be read
+  // throws); the text it holds.
   function mergeStored(store, id) {
-    const stored = readSheet(store.storage.getItem(PREFIX + id), id);
+    const text = store.storage.getItem(PREFIX + id);
+    const stored = readSheet(text, id);
     if (stored) takeSheet(store, stored);
+    return text;
   }
 
   // Writes one sheet, merged with what another tab may have stored meanwhile,
@@ -197,8 +306,9 @@ const KalkSheets = (function () {
   // large for the room left waits alone. Until then the store does not keep
   // everything, and says so through `keepsSheets` and `waitingSheets`.
   function writeSheet(store, id) {
-    if (id !== undefined) store.unwritten.add(id);
+    if (id !== undefined) noteWaiting(store, id);
     if (!store.storage) return;
+    writeBackIfCleared(store);
     let took = false, refused = false;
     const tryWrite = function (write) {
       try {
@@ -208,11 +318,12 @@ const KalkSheets = (function () {
         refused = true;
       }
     };
-    store.unwritten.forEach(function (waiting) {
+    store.waiting.forEach(function (bases, waiting) {
       tryWrite(function () {
-        mergeStored(store, waiting);
-        store.storage.setItem(PREFIX + waiting, JSON.stringify(store.sheets[waiting]));
-        store.unwritten.delete(waiting);
+        const stored = mergeStored(store, waiting);
+        const text = storedText(store.sheets[waiting]);
+        if (text !== stored) store.storage.setItem(PREFIX + waiting, text);  // the same text is no change
+        store.waiting.delete(waiting);
       });
     });
     store.marks.forEach(function (text, key) {
@@ -226,6 +337,32 @@ const KalkSheets = (function () {
     if (refused && !took) tryWrite(function () { store.storage.setItem(PROBE, ''); store.storage.removeItem(PROBE); });
     if (!refused) store.othersFit = false;
     else if (took) store.othersFit = true;
+  }
+
+  // Where the storage's mark is not the one this tab knows, the storage was
+  // cleared since: every sheet this tab holds waits to be written back. Where
+  // there is no mark, this tab makes one; where another tab made one, it is taken.
+  function writeBackIfCleared(store) {
+    let mark = null;
+    try {
+      mark = store.storage.getItem(CLEARED_SINCE);
+    } catch (refused) {
+      return;
+    }
+    if (mark !== null && mark === store.generation) return;
+    if (store.generation !== null) {
+      Object.keys(store.sheets).forEach(function (id) { noteWaiting(store, id); });
+      store.clearsAhead++;  // its event is still to come
+    }
+    if (mark === null) {
+      mark = store.tab + '-' + nextTime(store).toString(36);
+      try {
+        store.storage.setItem(CLEARED_SINCE, mark);
+      } catch (full) {
+        return;  // made again at the next write
+      }
+    }
+    store.generation = mark;
   }
 
   // Adds a sheet ({ name, fields, results }) and returns its id.
@@ -262,11 +399,10 @@ const KalkSheets = (function () {
     readStoredSheet(store, id);
     const sheet = store.sheets[id];
     const listed = isListedSheet(sheet);
-    const changed = [part === 'results' ? value.slice() : value, nextTime(store), store.tab];
-    if (part === 'name' || part === 'results' || part === 'gone') sheet[part] = changed;
-    else sheet.fields[part] = changed;
+    noteWaiting(store, id, part);
+    setPart(sheet, part, [part === 'results' ? value.slice() : value, nextTime(store), store.tab]);
     if (listed !== isListedSheet(sheet)) forgetOrder(store);
-    writeSheet(store, id);
+    writeSheet(store);
   }
   function removeSheet(store, id) { changeSheet(store, id, 'gone', true); }
   function bringBackSheet(store, id) { changeSheet(store, id, 'gone', false); }
@@ -283,8 +419,10 @@ const KalkSheets = (function () {
   // taken as one, and its tombstone written.
   function takeStorageChange(store, key, json) {
     if (key === null) {
-      Object.keys(store.sheets).forEach(function (id) { store.unwritten.add(id); });
+      // Every sheet, whatever the mark says: it may be another clear's since.
+      Object.keys(store.sheets).forEach(function (id) { noteWaiting(store, id); });
       writeSheet(store);
+      store.clearsAhead = Math.max(0, store.clearsAhead - 1);  // that clear heard
       return null;
     }
     if (typeof key !== 'string') return null;
@@ -292,21 +430,73 @@ const KalkSheets = (function () {
     if (old) return takeOldSheet(store, old);
     if (key.slice(0, PREFIX.length) !== PREFIX) return null;
     const id = key.slice(PREFIX.length);
-    if (json === null) return takeRemovedKey(store, id);
+    // A key written again since it was removed, and listed: what it holds now
+    // is the news (its writer had not heard of the removal, or brought the sheet
+    // back since). Written again removed, it is the removal still.
+    if (json === null) {
+      json = store.storage.getItem(key);
+      const now = json === null ? null : readSheet(json, id);
+      if (!now || !isListedSheet(now)) return takeRemovedKey(store, id);
+    }
     const sheet = readSheet(json, id);
     if (!sheet) return null;  // no sheet of ours
     const before = store.sheets[id];
     const was = !!before && isListedSheet(before);
     const merged = takeSheet(store, sheet);
-    // A sheet new here is what was written; else the merge is written back where it holds more.
-    if (before && JSON.stringify(merged) !== JSON.stringify(sheet)) writeSheet(store, id);  // which reads the storage again
+    // The merge is written back where the storage holds less: this tab held a
+    // newer part (which reads the storage again), or the key went in a clear
+    // this tab found by the storage's mark and has not heard of yet. A key taken
+    // away otherwise is answered by its own event, to come: a removal, or a clear.
+    const now = store.storage.getItem(key);
+    if (now === null ? store.clearsAhead > 0 : now !== storedText(merged)) writeSheet(store, id);
     return { id: id, listed: isListedSheet(store.sheets[id]), was: was };
   }
 
+  // Every sheet as the storage holds it now, where its events may have been
+  // missed (a tab frozen in the back-forward cache hears none): taken as other
+  // tabs' writes. Keys gone meanwhile are taken as their events would have been:
+  // where the storage was cleared since, this tab writes back all it holds; else
+  // each sheet's key gone is a removal.
+  function takeStorageAgain(store) {
+    if (!store.storage) return;
+    try {
+      if (store.storage.getItem(CLEARED_SINCE) !== store.generation) {
+        writeSheet(store);
+        store.clearsAhead = 0;  // a tab in the cache hears no event of it
+      } else {
+        Object.keys(store.sheets).forEach(function (id) {
+          // A sheet still waiting to be written is not stored yet.
+          if (!store.waiting.has(id) && store.storage.getItem(PREFIX + id) === null) takeRemovedKey(store, id);
+        });
+      }
+      for (let i = 0; i < store.storage.length; i++) {
+        const key = store.storage.key(i);
+        takeStorageChange(store, key, store.storage.getItem(key));
+      }
+    } catch (refused) {
+      // A storage that cannot be read now has nothing new to give.
+    }
+  }
+
+  // Release 1.2.0 removed a sheet that way, with no time: it removed the sheet
+  // as it knew it, so the removal is stamped just after the latest change this
+  // tab holds of it, never at the moment the news came, which could order it
+  // after that release's own later edits.
   function takeRemovedKey(store, id) {
     if (!Object.prototype.hasOwnProperty.call(store.sheets, id)) return null;
-    const was = isListedSheet(store.sheets[id]);
-    if (was) removeSheet(store, id); else writeSheet(store, id);
+    const sheet = store.sheets[id];
+    const was = isListedSheet(sheet);
+    if (was) {
+      let latest = 0;
+      [sheet.name, sheet.results, sheet.gone].concat(sheet.fields).forEach(function (part) {
+        latest = Math.max(latest, part[1]);
+      });
+      sheet.gone = [true, latest + 1, store.tab];
+      noteTimes(store, sheet);
+      store.changed.add(id);
+      forgetOrder(store);
+    }
+    writeSheet(store, id);
     return { id: id, listed: false, was: was };
   }
 
@@ -333,6 +523,7 @@ const KalkSheets = (function () {
       });
       if (!sameTexts(sheet.results, before.results)) changeSheet(store, pair[1], 'results', sheet.results);
     }
+    store.changed.add(pair[1]);  // another tab's change, though this tab stamps it
     // Noted with the sheet's own writes: taken again, it would undo later edits.
     store.marks.set(TAKEN + pair[1], text);
     writeSheet(store);
@@ -349,6 +540,38 @@ const KalkSheets = (function () {
     return good ? { fields: sheet.fields.map(asFieldHolds), results: sheet.results } : null;
   }
 
+  // The changes waiting for room, as the tab's history entry carries them, so that
+  // a reload or a reopened tab takes them up with their stamps, never stamped
+  // again: [[id, the sheet's text with its texts, [[part, the stamp it replaced], …]], …].
+  function waitingChanges(store) {
+    return Array.from(store.waiting, function (pair) {
+      return [pair[0], JSON.stringify(store.sheets[pair[0]]), Array.from(pair[1])];
+    });
+  }
+  // A history entry's waiting changes (anything a page wrote there, checked) taken
+  // up as this tab's own, merged with what the storage holds meanwhile, and written.
+  function takeWaitingChanges(store, changes) {
+    if (!Array.isArray(changes)) return;
+    changes.forEach(function (change) {
+      if (!Array.isArray(change) || change.length !== 3 || typeof change[0] !== 'string') return;
+      const id = change[0];
+      const ours = readSheet(change[1], id);
+      const bases = Array.isArray(change[2]) && change[2].every(function (pair) {
+        return Array.isArray(pair) && pair.length === 2 && isPartName(pair[0]) && isPart(pair[1], isAny);
+      }) ? new Map(change[2]) : null;
+      if (!ours || !bases) return;
+      noteTimes(store, ours);
+      const stored = store.sheets[id];
+      const merged = stored ? mergeWaiting(ours, stored, bases) : ours;
+      store.sheets[id] = merged;
+      if (!stored || isListedSheet(stored) !== isListedSheet(merged) || stored.made !== merged.made) forgetOrder(store);
+      const waiting = store.waiting.get(id) || new Map();
+      bases.forEach(function (base, part) { if (!waiting.has(part)) waiting.set(part, base); });
+      store.waiting.set(id, waiting);
+    });
+    writeSheet(store);
+  }
+
   // The listed sheets' ids in the order they were made, worked out again only
   // when a sheet comes or goes.
   function listSheets(store) {
@@ -359,6 +582,10 @@ const KalkSheets = (function () {
         }).map(function (sheet) { return sheet.id; });
     }
     return store.order;
+  }
+  // Whether this tab holds every text of a sheet, so that it can bring it back whole.
+  function holdsTexts(store, id) {
+    return hasTexts(store.sheets[id]);
   }
   function isListed(store, id) {
     return Object.prototype.hasOwnProperty.call(store.sheets, id) && isListedSheet(store.sheets[id]);
@@ -441,9 +668,10 @@ const KalkSheets = (function () {
 
   return {
     openStore: openStore, keepsSheets: keepsSheets, keepsSheet: keepsSheet, waitingSheets: waitingSheets,
-    othersFit: othersFit, listChanges: listChanges, readStoredSheet: readStoredSheet, addSheet: addSheet, changeSheet: changeSheet,
+    othersFit: othersFit, listChanges: listChanges, takeChangedSheets: takeChangedSheets, waitingChanges: waitingChanges, takeWaitingChanges: takeWaitingChanges, readStoredSheet: readStoredSheet, addSheet: addSheet, changeSheet: changeSheet,
     removeSheet: removeSheet, bringBackSheet: bringBackSheet, takeStorageChange: takeStorageChange,
-    listSheets: listSheets, isListed: isListed, plainSheet: plainSheet, findSheet: findSheet,
+    takeStorageAgain: takeStorageAgain,
+    listSheets: listSheets, isListed: isListed, holdsTexts: holdsTexts, plainSheet: plainSheet, findSheet: findSheet,
     shownLast: shownLast, rememberShown: rememberShown, backupText: backupText, readBackup: readBackup,
     addBackup: addBackup, mergeSheets: mergeSheets, asFieldHolds: asFieldHolds,
   };

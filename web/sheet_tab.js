@@ -14,8 +14,6 @@ const KalkTab = (function (KalkSheets, KalkLink) {
     refused: 'Ta przeglądarka nie pozwala zapisać kart na tym urządzeniu, więc nic nie zostaje zapisane.' +
       NOTHING_KEPT_END,
   };
-  const TOO_LONG_FOR_ADDRESS = 'Ta karta jest za długa, żeby adres strony ją niósł, więc odświeżenie strony jej ' +
-    'nie przywróci; zapisz karty do pliku.';
   const LABEL_CLIP = 24;
 
   function freshView() {
@@ -38,21 +36,20 @@ const KalkTab = (function (KalkSheets, KalkLink) {
       listSeen: -1,
       persistAsked: false,
       fragment: null,
-      unkept: new Map(),
-      addressParts: [],
-      tooLongSaid: false,
+      entry: null,
+      entryText: '',
       brokenLinkSaid: false,
       view: freshView(),
     };
   }
   // What to draw since the last call, with what the page draws it from: the
-  // shown sheet, the address's fragment and the parts it names, the status line's words.
+  // shown sheet, the address's fragment and its history entry, the status line's words.
   function takeView(tab) {
     const view = tab.view;
     tab.view = freshView();
     view.shown = tab.shown;
     view.fragment = tab.fragment;
-    view.addressParts = tab.addressParts;
+    view.entry = tab.entry;
     view.saying = tab.said;
     return view;
   }
@@ -71,21 +68,28 @@ const KalkTab = (function (KalkSheets, KalkLink) {
   }
 
   // After every event: where nothing can be kept the status line says so once,
-  // with the message of that moment, and the address carries the shown sheet
-  // (as long as an address can), so that a reload opens it; where sheets are
-  // kept, the address is the plain one. The browser is asked to keep the
-  // storage once a visit where two or more sheets are kept.
+  // with the message of that moment; the history entry carries every change
+  // waiting for room, with its stamps, so that a reload or a reopened tab takes
+  // them up, and the address the shown sheet as a link, where it waits. The
+  // browser is asked to keep the storage once a visit where two or more sheets are kept.
   function settle(tab) {
+    // Sheets other tabs changed: their entries drawn again, and the fields where one is shown.
+    KalkSheets.takeChangedSheets(tab.store).forEach(function (id) {
+      tab.view.labels.add(id);
+      if (id === tab.shown) tab.view.fields = true;
+    });
     // The shown sheet went from the list by another tab's change, whichever way it
     // reached this tab (a storage event, or a merge inside a write): one press
     // brings it back, and its fields lose the focus first, so that no key typed
     // meanwhile lands in the sheet shown instead.
+    // (Where its latest texts came only with the removal, which carries none, they are not here to bring back.)
     if (tab.shown !== null && !KalkSheets.isListed(tab.store, tab.shown)) {
-      tab.removed.push(tab.shown);
+      const whole = KalkSheets.holdsTexts(tab.store, tab.shown);
+      if (whole) tab.removed.push(tab.shown);
       tab.view.undo = true;
       tab.view.focusOut = true;
       showKept(tab);
-      say(tab, 'Pokazaną kartę usunięto w innym oknie. Możesz cofnąć usunięcie.');
+      say(tab, 'Pokazaną kartę usunięto w innym oknie.' + (whole ? ' Możesz cofnąć usunięcie.' : ''));
     }
     // The whole list is drawn again only where sheets came, went or moved.
     const listChanges = KalkSheets.listChanges(tab.store);
@@ -94,7 +98,6 @@ const KalkTab = (function (KalkSheets, KalkLink) {
       tab.view.list = true;
     }
     const keeps = KalkSheets.keepsSheets(tab.store);
-    const shownKept = KalkSheets.keepsSheet(tab.store, tab.shown);
     if (keeps) tab.waitingSaid.clear();
     if (!keeps && KalkSheets.othersFit(tab.store)) {
       sayWhatDoesNotFit(tab);
@@ -103,27 +106,17 @@ const KalkTab = (function (KalkSheets, KalkLink) {
       sayAfterThisEvent(tab, NOTHING_KEPT[tab.fromDisk ? 'disk' : 'refused']);
     }
     let fragment = '';
-    tab.unkept.forEach(function (parts, id) {
-      if (KalkSheets.keepsSheet(tab.store, id)) tab.unkept.delete(id);
-    });
-    const parts = shownKept ? [] : Array.from(tab.unkept.get(tab.shown) || []);
-    if (parts.join() !== tab.addressParts.join()) {
-      tab.addressParts = parts;
-      tab.view.address = true;
-    }
-    if (!shownKept) {
+    if (!KalkSheets.keepsSheet(tab.store, tab.shown)) {
       const sheet = shownSheet(tab);
       fragment = KalkLink.sheetFragment(sheet.fields, sheet.name);
-      if (fragment.length > KalkLink.FRAGMENT_LIMIT) {
-        fragment = '';
-        if (!tab.tooLongSaid) sayToo(tab, TOO_LONG_FOR_ADDRESS);
-        tab.tooLongSaid = true;
-      } else {
-        tab.tooLongSaid = false;
-      }
+      if (fragment.length > KalkLink.FRAGMENT_LIMIT) fragment = '';  // the entry alone carries it
     }
-    if (fragment !== tab.fragment) {
+    const changes = keeps ? [] : KalkSheets.waitingChanges(tab.store);
+    const entryText = tab.shown + '\n' + JSON.stringify(changes);
+    if (fragment !== tab.fragment || entryText !== tab.entryText) {
       tab.fragment = fragment;
+      tab.entryText = entryText;
+      tab.entry = { karta: tab.shown, zmiany: changes };
       tab.view.address = true;
     }
     if (keeps && !tab.persistAsked && KalkSheets.listSheets(tab.store).length >= 2) {
@@ -161,7 +154,7 @@ const KalkTab = (function (KalkSheets, KalkLink) {
       settle(tab);
       return false;
     }
-    change(tab, seen, part, value);
+    KalkSheets.changeSheet(tab.store, seen, part, value);
     tab.view.labels.add(seen);
     settle(tab);
     return true;
@@ -180,18 +173,13 @@ const KalkTab = (function (KalkSheets, KalkLink) {
       'zapisać do pliku.'));
   }
 
-  // A change of the shown sheet; one the storage did not take is noted, for the
-  // address to say which of its parts are newer than what is kept.
-  function change(tab, id, part, value) {
-    KalkSheets.changeSheet(tab.store, id, part, value);
-    if (KalkSheets.keepsSheet(tab.store, id) || part === 'results') return;
-    if (!tab.unkept.has(id)) tab.unkept.set(id, new Set());
-    tab.unkept.get(id).add(part);
-  }
-  // The results of a press on the sheet the player saw.
-  function keepResults(tab, seen, results) {
+  // The results of a press on the sheet the player saw, worked out from `texts`.
+  // False where it is no longer shown, or its texts changed meanwhile in another
+  // tab: the fields are drawn again, and the press is to be made again.
+  function keepResults(tab, seen, results, texts) {
     KalkSheets.readStoredSheet(tab.store, seen);
-    if (!stillShown(tab, seen)) {
+    const now = KalkSheets.plainSheet(tab.store, seen);
+    if (!stillShown(tab, seen) || texts.some(function (text, i) { return text !== now.fields[i]; })) {
       settle(tab);
       return false;
     }
@@ -251,24 +239,26 @@ const KalkTab = (function (KalkSheets, KalkLink) {
     return true;
   }
 
-  // What the address names: `entry` the history entry's sheet id (null for
-  // none), `link` the fragment's sheet (null for none, false for a broken link),
-  // `parts` the parts of it changed while nothing could be kept ('name' and the
-  // fields' numbers; null where the entry does not say: all of them). At a load
-  // where the entry's sheet is kept and the address carries a sheet too, those
-  // parts of the address are newer than the stored copy, and are taken as edits
-  // of that sheet; the stored copy keeps what others changed meanwhile. Back and
-  // forward only show the entry's sheet. True where a press is wanted.
-  function followAddress(tab, entry, link, atLoad, parts) {
+  // What the address names: `entry` the history entry (as `settle` made it, or
+  // as an older release did, or anything else), `link` the fragment's sheet (null
+  // for none, false for a broken link). At a load the entry's waiting changes are
+  // taken up as they were stamped, and its sheet shown. An older release's entry
+  // named the parts (`czesci`) changed while nothing was kept: where its sheet is
+  // kept, those parts of the address are taken as edits of it. Back and forward
+  // only show the entry's sheet. True where a press is wanted.
+  function followAddress(tab, entry, link, atLoad) {
     const brokenBefore = tab.brokenLinkSaid;
     tab.brokenLinkSaid = link === false;
+    entry = entry && typeof entry === 'object' ? entry : {};
+    const id = typeof entry.karta === 'string' ? entry.karta : null;
+    if (atLoad) KalkSheets.takeWaitingChanges(tab.store, entry.zmiany);
     let press = false;
-    const known = entry && KalkSheets.isListed(tab.store, entry);
-    if (known && atLoad && link) {
-      takeAddressTexts(tab, entry, link, parts);
-      show(tab, entry);
+    const known = id !== null && KalkSheets.isListed(tab.store, id);
+    if (known && atLoad && link && !Array.isArray(entry.zmiany)) {
+      takeAddressTexts(tab, id, link, Array.isArray(entry.czesci) ? entry.czesci : null);
+      show(tab, id);
     } else if (known) {
-      if (entry !== tab.shown) show(tab, entry);
+      if (id !== tab.shown) show(tab, id);
     } else if (link) {
       press = openLink(tab, link);
     } else if (tab.shown === null) {
@@ -284,21 +274,22 @@ const KalkTab = (function (KalkSheets, KalkLink) {
     const newer = function (part) { return !parts || parts.indexOf(part) >= 0; };
     const name = KalkSheets.asFieldHolds(link.name);
     link.texts.map(KalkSheets.asFieldHolds).forEach(function (text, i) {
-      if (newer(i) && text !== kept.fields[i]) change(tab, id, i, text);
+      if (newer(i) && text !== kept.fields[i]) KalkSheets.changeSheet(tab.store, id, i, text);
     });
-    if (newer('name') && name !== kept.name) change(tab, id, 'name', name);
+    if (newer('name') && name !== kept.name) KalkSheets.changeSheet(tab.store, id, 'name', name);
     tab.view.labels.add(id);
   }
 
   // Other tabs' writes, as storage events brought them ([{ key, value }]), taken
   // together: a file of thousands of sheets read in another tab is drawn here once.
   function takeOtherTabsWrites(tab, writes) {
-    writes.forEach(function (write) {
-      const changed = KalkSheets.takeStorageChange(tab.store, write.key, write.value);
-      if (!changed) return;
-      tab.view.labels.add(changed.id);
-      if (changed.id === tab.shown) tab.view.fields = true;
-    });
+    writes.forEach(function (write) { KalkSheets.takeStorageChange(tab.store, write.key, write.value); });
+    settle(tab);
+  }
+
+  // Shown again from the back-forward cache: what other tabs wrote meanwhile came as no event.
+  function takeStorageAgain(tab) {
+    KalkSheets.takeStorageAgain(tab.store);
     settle(tab);
   }
 
@@ -377,7 +368,7 @@ const KalkTab = (function (KalkSheets, KalkLink) {
     },
     typeInto: typeInto, keepResults: keepResults, chooseSheet: chooseSheet, addNewSheet: addNewSheet,
     removeShownSheet: removeShownSheet, undoRemoval: undoRemoval, canUndo: canUndo, openLink: openLink,
-    followAddress: followAddress, takeOtherTabsWrites: takeOtherTabsWrites, openBackup: openBackup,
+    followAddress: followAddress, takeOtherTabsWrites: takeOtherTabsWrites, takeStorageAgain: takeStorageAgain, openBackup: openBackup,
     shownSheet: shownSheet, listed: listed, sheetTexts: sheetTexts, sheetLabel: sheetLabel, partyName: partyName,
     keepsSheets: function (tab) { return KalkSheets.keepsSheets(tab.store); },
     backupText: function (tab) { return KalkSheets.backupText(tab.store); },

@@ -162,9 +162,39 @@ test('a removal and an edit made without news of each other: the later one holds
     const fresh = openTab(device, 'cccc', Date.now);
     [first, second, fresh].forEach(function (tab) {
       assert.strictEqual(KalkSheets.isListed(tab.store, id), c[3], c[0] + ': ' + tab.mark);
+    });
+    // The tabs that held it hold its texts still, removed or not.
+    [first, second].concat(c[3] ? [fresh] : []).forEach(function (tab) {
       assert.strictEqual(plain(tab, id).fields[3], '7', c[0] + ': ' + tab.mark);
     });
   });
+});
+
+test('removing frees the sheet\'s room; the tabs that held it bring it back whole, the others never from nothing', function () {
+  const { device, first, second, id } = twoTabsOnOneSheet('aaaa', 'bbbb', Date.now());
+  const key = 'kalkulator-treningu-karta-' + id;
+  const long = 'Ż'.repeat(3000);
+  as(first, function (s) { KalkSheets.changeSheet(s, id, 'name', long); });
+  deliver(second);
+  const before = device.items.get(key).length;
+  as(first, function (s) { KalkSheets.removeSheet(s, id); });
+  deliver(second);
+  const after = device.items.get(key).length;
+  assert.ok(before - after > 0.99 * long.length, 'freed ' + (before - after) + ' of ' + before);
+  assert.strictEqual(device.items.get(key).indexOf('Ż'), -1);
+  // The other tab held it: it does not write the texts back, and brings it back whole.
+  const writes = device.pending.length;
+  deliver(first);
+  assert.strictEqual(device.pending.length, writes, 'the texts written back');
+  as(second, function (s) { KalkSheets.bringBackSheet(s, id); });
+  deliver(first);
+  const fresh = openTab(device, 'cccc', Date.now);
+  for (const tab of [first, second, fresh]) assert.strictEqual(plain(tab, id).name, long, tab.mark);
+  // A tab opened while it was removed, and an older release's reader, never held it.
+  as(first, function (s) { KalkSheets.removeSheet(s, id); });
+  const late = openTab(device, 'dddd', Date.now);
+  assert.deepStrictEqual(KalkSheets.listSheets(late.store), []);
+  assert.strictEqual(plain(late, id).name, '');
 });
 
 test('a tab that holds a newer part than another tab wrote writes the merge back', function () {

@@ -51,39 +51,77 @@ test('the browser is asked to keep the storage once a visit where two or more sh
   assert.strictEqual(KalkTab.takeView(none).askToKeep, false);
 });
 
-test('where nothing is kept the address carries the shown sheet, or says once that it cannot', function () {
+test('where nothing is kept the address carries the shown sheet, and the history entry every change, for a reload', function () {
   const tab = openTab(null);
   KalkTab.takeView(tab);
   KalkTab.typeInto(tab, tab.shown, 1, '5');
   assert.strictEqual(tab.fragment, KalkLink.sheetFragment(['1', '5'].concat(STARTING.fields.slice(2)), ''));
+  const first = tab.shown;
   const long = 'ą'.repeat(11000);  // six characters a letter in the address: over its 65,536
-  KalkTab.typeInto(tab, tab.shown, 'name', long);
-  assert.strictEqual(tab.fragment, '');
-  assert.match(tab.said.text, /za długa, żeby adres strony ją niósł/);
-  KalkTab.say(tab, 'Inna wiadomość.');
-  KalkTab.typeInto(tab, tab.shown, 2, '7');
-  assert.strictEqual(tab.said.text, 'Inna wiadomość.', 'said again with each key');
-  KalkTab.typeInto(tab, tab.shown, 'name', 'Zbój');
-  assert.match(tab.fragment, /imie=Zb%C3%B3j/);
+  KalkTab.typeInto(tab, first, 'name', long);
+  assert.strictEqual(tab.fragment, '', 'too long for the address');
+  KalkTab.addNewSheet(tab);
+  KalkTab.typeInto(tab, tab.shown, 0, '7');
+  const second = tab.shown;
+  KalkTab.chooseSheet(tab, first);
+  const entry = KalkTab.takeView(tab).entry;
+  // The reload, from the entry as the browser keeps it (a structured copy).
+  const reloaded = openTab(null);
+  KalkTab.followAddress(reloaded, structuredClone(entry), null, true);
+  assert.strictEqual(reloaded.shown, first);
+  assert.strictEqual(KalkTab.shownSheet(reloaded).name, long);
+  assert.deepStrictEqual(KalkTab.listed(reloaded), [first, second]);
+  assert.strictEqual(KalkTab.sheetTexts(reloaded, second).fields[0], '7');
+  // An entry no page of ours wrote takes nothing.
+  for (const junk of [7, { karta: 3, zmiany: [[first, '{', []]] }, { zmiany: [[first, JSON.stringify({ id: first }), [[0, 1]]]] }]) {
+    const other = openTab(null);
+    KalkTab.followAddress(other, junk, null, true);
+    assert.strictEqual(KalkTab.listed(other).length, 1, JSON.stringify(junk));
+  }
 });
 
-test('a reload where nothing was kept takes from the address only the parts changed meanwhile', function () {
-  const items = new Map();
-  let full = false;
-  const tab = openTab(items, function () { return full; });
-  const id = tab.shown;
-  full = true;
-  KalkTab.typeInto(tab, id, 0, '13');
-  KalkTab.typeInto(tab, id, 1, '40');
-  assert.deepStrictEqual(tab.addressParts, [0, 1]);
-  // Meanwhile another tab, with room again, changed Zwinność.
-  full = false;
-  const other = openTab(items, null, 'b');
-  KalkTab.typeInto(other, id, 2, '9');
-  const reloaded = openTab(items, null, 'c');
-  KalkTab.followAddress(reloaded, id, KalkLink.sheetOf(tab.fragment), true, tab.addressParts);
-  assert.deepStrictEqual(KalkTab.shownSheet(reloaded).fields.slice(0, 3), ['13', '40', '9']);
-  assert.deepStrictEqual(KalkTab.sheetTexts(openTab(items, null, 'd'), id).fields.slice(0, 3), ['13', '40', '9']);
+// Tab A types level 13 while the storage is full; room comes back and tab B types
+// 14, kept, with no warning. Whether A goes on (and hears of B's write, or not)
+// or is closed and reopened from its history entry, and whatever A's clock says,
+// B's kept 14 holds, and A's other waiting change (Siła 40) is kept too.
+test('a change that waited for room yields to a later kept change of the same part it never saw', function () {
+  const cases = [];
+  for (const ahead of [0, 60000]) {
+    for (const then of ['hears', 'goes on', 'reopened']) cases.push({ ahead: ahead, then: then });
+  }
+  for (const c of cases) {
+    const items = new Map();
+    let full = false;
+    let now = 1000;
+    const refusing = function () { return full; };
+    const a = openTab(items, refusing, 'a', function () { return now + c.ahead; });
+    const id = a.shown;
+    full = true;
+    now += 10;
+    KalkTab.typeInto(a, id, 0, '13');
+    KalkTab.typeInto(a, id, 1, '40');
+    const entry = KalkTab.takeView(a).entry;
+    full = false;
+    now += 10;
+    const b = openTab(items, refusing, 'b', function () { return now; });
+    KalkTab.typeInto(b, id, 0, '14');
+    const key = 'kalkulator-treningu-karta-' + id;
+    now += 10;
+    let last = a;
+    if (c.then === 'reopened') {
+      last = openTab(items, refusing, 'c', function () { return now + c.ahead; });
+      KalkTab.followAddress(last, structuredClone(entry), null, true);
+    } else {
+      if (c.then === 'hears') KalkTab.takeOtherTabsWrites(a, [{ key: key, value: items.get(key) }]);
+      KalkTab.typeInto(a, id, 2, '9');
+    }
+    KalkTab.takeOtherTabsWrites(b, [{ key: key, value: items.get(key) }]);
+    const name = JSON.stringify(c);
+    const expected = ['14', '40'];
+    assert.deepStrictEqual(KalkTab.shownSheet(last).fields.slice(0, 2), expected, name);
+    assert.deepStrictEqual(KalkTab.sheetTexts(b, id).fields.slice(0, 2), expected, name);
+    assert.deepStrictEqual(KalkTab.sheetTexts(openTab(items, null, 'd'), id).fields.slice(0, 2), expected, name);
+  }
 });
 
 test('a sheet too large for the room left waits alone: the others are kept, and it is named once', function () {
