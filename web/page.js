@@ -395,7 +395,7 @@
         firstWaiting = lastWaiting;
         setTimeout(takeWhenQuiet, 20);
       }
-      writesWaiting.push({ key: event.key, value: event.newValue });
+      writesWaiting.push({ key: event.key, value: event.newValue, old: event.oldValue });
     });
     // Only a page from a web host makes a link someone else can open.
     const shareButton = document.getElementById('share');

@@ -67,14 +67,34 @@ const KalkSheets = (function () {
     if (typeof part === 'number') sheet.fields[part] = value; else sheet[part] = value;
   }
   function mergeSheets(a, b) {
-    return {
+    return withLate({
       id: a.id,
       made: Math.min(a.made, b.made),
       name: later(a.name, b.name),
       fields: a.fields.map(function (part, i) { return later(part, b.fields[i]); }),
       results: later(a.results, b.results),
       gone: later(a.gone, b.gone),
-    };
+    }, (a.late || []).concat(b.late || []));
+  }
+  // The parts written only after they waited for room are noted with their
+  // stamps (`late`): such a change was never kept when made, and another tab's
+  // waiting change does not yield to it. A note goes with its part's next change.
+  function withLate(sheet, notes) {
+    const late = [];
+    notes.forEach(function (note) {
+      const part = partOf(sheet, note[0]);
+      if (part[1] === note[1] && part[2] === note[2] && !late.some(function (kept) { return kept[0] === note[0]; })) {
+        late.push(note);
+      }
+    });
+    // In one order, so that two tabs holding the same notes write the same text.
+    late.sort(function (a, b) { return String(a[0]) < String(b[0]) ? -1 : 1; });
+    if (late.length) sheet.late = late; else delete sheet.late;
+    return sheet;
+  }
+  function isLate(sheet, part) {
+    const stamp = partOf(sheet, part);
+    return (sheet.late || []).some(function (note) { return note[0] === part && note[1] === stamp[1] && note[2] === stamp[2]; });
   }
   // Listed unless removed by its last change.
   function isListedSheet(sheet) {
@@ -127,10 +147,13 @@ const KalkSheets = (function () {
       sheet.fields.every(function (part) { return isPart(part, isText); }) && isPart(sheet.results, isResults) &&
       (sheet.gone === undefined || isPart(sheet.gone, isFlag));
     if (!good) return null;
-    return {
+    const notes = Array.isArray(sheet.late) ? sheet.late.filter(function (note) {
+      return Array.isArray(note) && note.length === 3 && isPartName(note[0]) && isTime(note[1]) && typeof note[2] === 'string';
+    }) : [];
+    return withLate({
       id: id, made: sheet.made, name: sheet.name, fields: sheet.fields, results: sheet.results,
       gone: sheet.gone || NEVER_REMOVED,
-    };
+    }, notes);
   }
   // A text let go with its removal reads as an empty one.
   function plainOf(sheet) {
@@ -143,15 +166,23 @@ const KalkSheets = (function () {
   function hasTexts(sheet) {
     return TEXT_PARTS.every(function (part) { return partOf(sheet, part)[0] !== null; });
   }
-  // The sheet as the storage keeps it: a removed one without its texts.
-  function storedForm(sheet) {
+  // The sheet as the storage keeps it, written over `stored` (its text there, or
+  // null): a removed one without the texts the storage held already. A change the
+  // storage never held keeps its text: the tab that removed the sheet never saw
+  // it, and may bring the sheet back; the next write lets it go.
+  function storedForm(sheet, stored) {
     if (isListedSheet(sheet)) return sheet;
+    const before = stored ? readSheet(stored, sheet.id) : null;
     const bare = { id: sheet.id, made: sheet.made, name: null, fields: sheet.fields.slice(), results: null, gone: sheet.gone };
-    TEXT_PARTS.forEach(function (part) { setPart(bare, part, [null, partOf(sheet, part)[1], partOf(sheet, part)[2]]); });
-    return bare;
+    TEXT_PARTS.forEach(function (part) {
+      const kept = partOf(sheet, part);
+      const held = !before || sameStamp(partOf(before, part), kept);
+      setPart(bare, part, held ? [null, kept[1], kept[2]] : kept);
+    });
+    return withLate(bare, sheet.late || []);
   }
-  function storedText(sheet) {
-    return JSON.stringify(storedForm(sheet));
+  function storedText(sheet, stored) {
+    return JSON.stringify(storedForm(sheet, stored));
   }
   function isPlain(sheet) {
     return sheet !== null && typeof sheet === 'object' && typeof sheet.name === 'string' &&
@@ -167,7 +198,7 @@ const KalkSheets = (function () {
     const store = {
       // Without a prototype: a stored key may end in any name, "constructor" and "__proto__" too.
       storage: storage, tab: tab, clock: clock, last: 0, made: 0, sheets: Object.create(null), order: null,
-      generation: null, clearsAhead: 0, changed: new Set(),
+      generation: null, clearsAhead: 0, changed: new Set(), refused: new Set(),
       listChanges: 0,
       // The sheets whose changes wait for room, each with the parts changed and the stamps they replaced.
       waiting: new Map(), marks: new Map(), othersFit: false,
@@ -244,26 +275,35 @@ const KalkSheets = (function () {
   // This tab's copy of a sheet merged with another's, where `bases` holds the
   // stamps this tab's waiting changes replaced: a part the other changed since
   // then, and this tab never saw, holds over the waiting change.
-  function mergeWaiting(ours, theirs, bases) {
+  function mergeWaiting(ours, theirs, bases, tab) {
     const merged = mergeSheets(ours, theirs);
     if (!bases) return merged;
     const unseen = function (part) {
       const their = partOf(theirs, part);
       return !sameStamp(their, partOf(ours, part)) && !sameStamp(their, bases.get(part)) &&
-        later(their, bases.get(part)) === their;
+        later(their, bases.get(part)) === their && !isLate(theirs, part);
     };
     // A removal they never saw, whose copy carries no texts: where the waiting
-    // changes alone would bring the sheet back, and this tab lacks some of its
-    // latest texts, they yield, rather than bring it back with texts emptied.
+    // changes would bring the sheet back, and this tab lacks some of its latest
+    // texts, the removal is made again after them, rather than the sheet brought
+    // back with texts emptied. They stay, with their texts, for whoever brings it back.
     const without = mergeSheets(ours, theirs);
     bases.forEach(function (base, part) { setPart(without, part, later(partOf(theirs, part), base)); });
-    if (bases.has('gone') && unseen('gone') && !isListedSheet(without) && !hasTexts(merged)) {
-      bases.clear();
-      return without;
+    if (bases.has('gone') && unseen('gone') && !isListedSheet(without) && isListedSheet(merged) && !hasTexts(merged)) {
+      let latest = 0;
+      [merged.name, merged.results, merged.gone].concat(merged.fields).forEach(function (part) { latest = Math.max(latest, part[1]); });
+      merged.gone = [true, latest + 1, tab];
+      bases.delete('gone');
+      return merged;
     }
     bases.forEach(function (base, part) {
-      // The same value both ways (two removals) is no conflict: the later stamp stays.
-      if (!unseen(part) || JSON.stringify(partOf(theirs, part)[0]) === JSON.stringify(partOf(ours, part)[0])) return;
+      if (!unseen(part)) return;
+      // Seen now: a later change here is made on it. The same value both ways
+      // (two removals) is no conflict, and the later stamp stays.
+      if (JSON.stringify(partOf(theirs, part)[0]) === JSON.stringify(partOf(ours, part)[0])) {
+        bases.set(part, partOf(theirs, part));
+        return;
+      }
       setPart(merged, part, partOf(theirs, part));
       bases.delete(part);
     });
@@ -274,7 +314,8 @@ const KalkSheets = (function () {
   function takeSheet(store, sheet) {
     noteTimes(store, sheet);
     const kept = store.sheets[sheet.id];
-    const merged = kept ? mergeWaiting(kept, sheet, store.waiting.get(sheet.id)) : sheet;
+    const merged = kept ? mergeWaiting(kept, sheet, store.waiting.get(sheet.id), store.tab) : sheet;
+    noteTimes(store, merged);
     store.sheets[sheet.id] = merged;
     if (!kept || !sameParts(kept, merged)) store.changed.add(sheet.id);
     if (!kept || isListedSheet(kept) !== isListedSheet(merged) || kept.made !== merged.made) forgetOrder(store);
@@ -321,10 +362,20 @@ const KalkSheets = (function () {
     store.waiting.forEach(function (bases, waiting) {
       tryWrite(function () {
         const stored = mergeStored(store, waiting);
-        const text = storedText(store.sheets[waiting]);
+        const sheet = store.sheets[waiting];
+        // Changes written after a refusal (or from a history entry) are late ones.
+        const late = store.refused.has(waiting) ? withLate(mergeSheets(sheet, sheet), (sheet.late || []).concat(
+          Array.from(bases.keys()).filter(function (part) {
+            return partOf(sheet, part)[2] === store.tab && !sameStamp(partOf(sheet, part), bases.get(part));
+          })
+            .map(function (part) { return [part].concat(partOf(sheet, part).slice(1)); }))) : sheet;
+        const text = storedText(late, stored);
         if (text !== stored) store.storage.setItem(PREFIX + waiting, text);  // the same text is no change
+        store.sheets[waiting] = late;
         store.waiting.delete(waiting);
+        store.refused.delete(waiting);
       });
+      if (store.waiting.has(waiting)) store.refused.add(waiting);
     });
     store.marks.forEach(function (text, key) {
       tryWrite(function () {
@@ -417,7 +468,7 @@ const KalkSheets = (function () {
   // may call) is met by writing back every sheet this tab holds. A sheet's key
   // removed alone is how release 1.2.0 removed a sheet, a player's removal: it is
   // taken as one, and its tombstone written.
-  function takeStorageChange(store, key, json) {
+  function takeStorageChange(store, key, json, oldJson) {
     if (key === null) {
       // Every sheet, whatever the mark says: it may be another clear's since.
       Object.keys(store.sheets).forEach(function (id) { noteWaiting(store, id); });
@@ -436,7 +487,7 @@ const KalkSheets = (function () {
     if (json === null) {
       json = store.storage.getItem(key);
       const now = json === null ? null : readSheet(json, id);
-      if (!now || !isListedSheet(now)) return takeRemovedKey(store, id);
+      if (!now || !isListedSheet(now)) return takeRemovedKey(store, id, oldJson);
     }
     const sheet = readSheet(json, id);
     if (!sheet) return null;  // no sheet of ours
@@ -448,7 +499,7 @@ const KalkSheets = (function () {
     // this tab found by the storage's mark and has not heard of yet. A key taken
     // away otherwise is answered by its own event, to come: a removal, or a clear.
     const now = store.storage.getItem(key);
-    if (now === null ? store.clearsAhead > 0 : now !== storedText(merged)) writeSheet(store, id);
+    if (now === null ? store.clearsAhead > 0 : now !== storedText(merged, now)) writeSheet(store, id);
     return { id: id, listed: isListedSheet(store.sheets[id]), was: was };
   }
 
@@ -479,16 +530,18 @@ const KalkSheets = (function () {
   }
 
   // Release 1.2.0 removed a sheet that way, with no time: it removed the sheet
-  // as it knew it, so the removal is stamped just after the latest change this
-  // tab holds of it, never at the moment the news came, which could order it
-  // after that release's own later edits.
-  function takeRemovedKey(store, id) {
+  // as the storage held it then (the event's old value, or else as this tab
+  // holds it), so the removal is stamped just after the latest change of that
+  // copy, never at the moment the news came, which could order it after later
+  // edits made on news of the removal (that release's own, or another tab's).
+  function takeRemovedKey(store, id, oldJson) {
     if (!Object.prototype.hasOwnProperty.call(store.sheets, id)) return null;
     const sheet = store.sheets[id];
     const was = isListedSheet(sheet);
     if (was) {
+      const removed = typeof oldJson === 'string' && readSheet(oldJson, id) || sheet;
       let latest = 0;
-      [sheet.name, sheet.results, sheet.gone].concat(sheet.fields).forEach(function (part) {
+      [removed.name, removed.results, removed.gone].concat(removed.fields).forEach(function (part) {
         latest = Math.max(latest, part[1]);
       });
       sheet.gone = [true, latest + 1, store.tab];
@@ -562,12 +615,14 @@ const KalkSheets = (function () {
       if (!ours || !bases) return;
       noteTimes(store, ours);
       const stored = store.sheets[id];
-      const merged = stored ? mergeWaiting(ours, stored, bases) : ours;
+      const merged = stored ? mergeWaiting(ours, stored, bases, store.tab) : ours;
+      noteTimes(store, merged);
       store.sheets[id] = merged;
       if (!stored || isListedSheet(stored) !== isListedSheet(merged) || stored.made !== merged.made) forgetOrder(store);
       const waiting = store.waiting.get(id) || new Map();
       bases.forEach(function (base, part) { if (!waiting.has(part)) waiting.set(part, base); });
       store.waiting.set(id, waiting);
+      store.refused.add(id);  // it waited, in the tab before
     });
     writeSheet(store);
   }

@@ -208,6 +208,14 @@ const KalkTab = (function (KalkSheets, KalkLink) {
     const id = tab.removed.pop();
     if (id === undefined) return;
     tab.view.undo = true;
+    // Another tab's change made meanwhile came stored with the removal, without
+    // its text: this tab cannot bring the sheet back whole, and does not.
+    KalkSheets.readStoredSheet(tab.store, id);
+    if (!KalkSheets.isListed(tab.store, id) && !KalkSheets.holdsTexts(tab.store, id)) {
+      say(tab, 'Tej karty nie da się przywrócić: w innym oknie zmieniono ją, zanim ją usunięto, a tej zmiany tu nie ma.');
+      settle(tab);
+      return;
+    }
     if (!KalkSheets.isListed(tab.store, id)) KalkSheets.bringBackSheet(tab.store, id);
     show(tab, id);
     const name = KalkSheets.plainSheet(tab.store, id).name;
@@ -267,6 +275,7 @@ const KalkTab = (function (KalkSheets, KalkLink) {
     if (link === false) say(tab, 'Ten link nie niesie poprawnej karty, więc pola zostały bez zmian.');
     else if (brokenBefore && !tab.view.said) say(tab, '');  // the message was about the address before
     settle(tab);
+    tab.view.address = true;  // another history entry: it is to carry what waits, as the one left did
     return press;
   }
   function takeAddressTexts(tab, id, link, parts) {
@@ -280,10 +289,10 @@ const KalkTab = (function (KalkSheets, KalkLink) {
     tab.view.labels.add(id);
   }
 
-  // Other tabs' writes, as storage events brought them ([{ key, value }]), taken
+  // Other tabs' writes, as storage events brought them ([{ key, value, old }]), taken
   // together: a file of thousands of sheets read in another tab is drawn here once.
   function takeOtherTabsWrites(tab, writes) {
-    writes.forEach(function (write) { KalkSheets.takeStorageChange(tab.store, write.key, write.value); });
+    writes.forEach(function (write) { KalkSheets.takeStorageChange(tab.store, write.key, write.value, write.old); });
     settle(tab);
   }
 

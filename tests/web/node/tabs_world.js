@@ -37,6 +37,9 @@ const PREFIX = 'kalkulator-treningu-karta-';
 const OLD_KEY = 'kalkulator-treningu';
 const OLD_SHEET = 'dawna';
 const TEXT_PARTS = ['name', 'results', 0, 1, 2, 3, 4, 5, 6, 7, 8, 9];
+// KALK_SIM_TRACE=1 prints the steps and every write of each history that fails.
+let traced = [];
+const trace = process.env.KALK_SIM_TRACE ? function (line) { traced.push(line.slice(0, Number(process.env.KALK_SIM_TRACE) > 1 ? 100000 : 240)); } : function () {};
 
 // The web modules from `webDir` (the page's own, or a changed copy), loaded afresh.
 function loadModules(webDir) {
@@ -59,9 +62,9 @@ function newDevice(modules) {
     device.items.forEach(function (item, key) { if (key !== except) total += key.length + item.value.length; });
     return total;
   };
-  const notify = function (key, value, carries) {
+  const notify = function (key, value, carries, old) {
     device.tabs.forEach(function (tab) {
-      if (tab !== device.writer && !tab.frozen) tab.pending.push({ key: key, value: value, carries: carries });
+      if (tab !== device.writer && !tab.frozen) tab.pending.push({ key: key, value: value, carries: carries, old: old });
     });
   };
   device.storage = {
@@ -77,28 +80,33 @@ function newDevice(modules) {
     },
     setItem: function (key, value) {
       value = String(value);
+      trace('  ' + (device.writer ? device.writer.name : 'older') + ' sets ' + key + ' ' + value);
       if (size(key) + key.length + value.length > device.quota) throw new Error('QuotaExceededError');
       const writer = device.writer;
       const id = sheetOfKey(key);
       const carries = new Set();
       if (writer && id !== null) writer.knows.forEach(function (e) { if (device.edits[e].sheet === id) carries.add(e); });
-      device.before.set(key, device.items.get(key) || null);
+      const old = device.items.get(key) || null;
+      device.before.set(key, old);
       device.lastWriter.set(key, writer);
       device.items.set(key, { value: value, carries: carries });
-      notify(key, value, carries);
+      notify(key, value, carries, old && old.value);
     },
     removeItem: function (key) {
       if (!device.items.has(key)) return;
+      trace('  removes ' + key);
       if (key === OLD_KEY) device.oldWrites.push({ fields: null, at: device.order });  // its last write gone
       if (sheetOfKey(key) === OLD_SHEET) device.oldSheetLost = true;
+      const old = device.items.get(key).value;
       device.items.delete(key);
-      notify(key, null, new Set());
+      notify(key, null, new Set(), old);
     },
     clear: function () {
+      trace('  clears');
       if (device.items.has(OLD_KEY)) device.oldWrites.push({ fields: null, at: device.order });
       device.oldSheetLost = true;
       device.items.clear();
-      notify(null, null, new Set());
+      notify(null, null, new Set(), null);
     },
   };
   return device;
@@ -113,9 +121,11 @@ function learn(device, tab, edits) {
   });
 }
 // An edit a player made in a tab, after everything the tab knows.
+// `kept`: whether its tab then kept everything (a release's tab keeps what it wrote).
 function noteEdit(device, tab, sheet, part, value) {
   const e = device.edits.length;
-  device.edits.push({ sheet: sheet, part: part, value: value, past: new Set(tab.knows), at: device.order });
+  const kept = !tab.machine || device.modules.KalkTab.keepsSheets(tab.machine);
+  device.edits.push({ sheet: sheet, part: part, value: value, past: new Set(tab.knows), at: device.order, kept: kept });
   tab.knows.add(e);
 }
 
@@ -138,6 +148,7 @@ function act(device, tab, work) {
 // entry and address (none for a new tab).
 function visit(device, tab) {
   tab.visits++;
+  trace(' visit ' + tab.name);
 
   tab.pending = [];
   tab.frozen = false;
@@ -206,7 +217,7 @@ function fail(ok, message) {
 function deliver(device, tab, events) {
   act(device, tab, function (m, KalkTab) {
     events.forEach(function (event) { learn(device, tab, event.carries); });
-    KalkTab.takeOtherTabsWrites(m, events.map(function (event) { return { key: event.key, value: event.value }; }));
+    KalkTab.takeOtherTabsWrites(m, events.map(function (event) { return { key: event.key, value: event.value, old: event.old }; }));
   });
 }
 function hearAll(device, tab) {
@@ -249,6 +260,8 @@ function press(device, tab) {
   const results = resultsOf(texts);
   tab.fields.sheet.results = results;
   if (act(device, tab, function (m, KalkTab) { return KalkTab.keepResults(m, id, results, texts); })) {
+    const kept = device.modules.KalkTab.sheetTexts(tab.machine, id);
+    fail(kept.fields.join('\n') === texts.join('\n'), 'the results of other texts kept with the sheet');
     noteEdit(device, tab, id, 'results', results);
     return;
   }
@@ -270,6 +283,7 @@ function step(name, run) {
     return {
       check: function () { return true; },
       run: function (model, device) {
+        trace(name + ' ' + JSON.stringify(args));
         device.now += args.later === undefined ? 1000 : args.later;
         device.order++;
         const open = device.tabs;
@@ -289,10 +303,13 @@ function step(name, run) {
   };
 }
 const TEXTS = ['1', '2', '7', 'x', 'ą', '😀', ' ', ''];
+// A few parts, so that tabs often change the same one: the level, a value, the name.
+const FIELD = fc.constantFrom(0, 0, 5);
+const PART = fc.constantFrom(0, 5, 'name');
 // Most steps a second on; some in the same millisecond as the one before, or one later.
 const LATER = fc.constantFrom(1000, 1000, 1000, 0, 1);
 const commands = [
-  fc.record({ tab: fc.nat(3), later: LATER, part: fc.oneof(fc.integer({ min: 0, max: 9 }), fc.constant('name')),
+  fc.record({ tab: fc.nat(3), later: LATER, part: PART,
     text: fc.constantFrom.apply(fc, TEXTS) }).map(step('type', function (device, tab, args) {
     // The player clicks the field and types: the key lands in the sheet shown.
     const sheet = tab.fields.sheet;
@@ -304,7 +321,7 @@ const commands = [
       if (tab.focusOut) return;
       typeAndNote(device, tab, 0, (tab.fields.sheet.fields[0] + args.keys).slice(-3));
     })),
-  fc.record({ tab: fc.nat(3), part: fc.integer({ min: 0, max: 9 }) }).map(step('typeInTheSameMoment',
+  fc.record({ tab: fc.nat(3), part: FIELD }).map(step('typeInTheSameMoment',
     function (device, tab, args) {
       // Two tabs write one sheet in the same moment: this tab reads the sheet as it was
       // before the other's last write, and writes over it; the other hears at once.
@@ -338,7 +355,9 @@ const commands = [
     const id = tab.machine.removed[tab.machine.removed.length - 1];
     const was = KalkTab.listed(tab.machine).indexOf(id) >= 0;
     act(device, tab, function (m) { KalkTab.undoRemoval(m); });
-    if (!was) noteEdit(device, tab, id, 'gone', false);
+    // Brought back, unless another tab's change came with the removal, without its text.
+    if (!was && KalkTab.listed(tab.machine).indexOf(id) >= 0) noteEdit(device, tab, id, 'gone', false);
+    if (!was && tab.machine.shown !== id) fail(/nie da się przywrócić/.test(tab.machine.said.text), 'an undo refused without a word');
   })),
   fc.record({ tab: fc.nat(3), level: fc.constantFrom('3', '20', '1'), name: fc.constantFrom('', 'Zbój', 'Ała\n') })
     .map(step('openLink', function (device, tab, args) {
@@ -426,48 +445,15 @@ const commands = [
         // Its own write refused: nothing was written.
       }
     })),
-  fc.record({ tab: fc.nat(3), which: fc.nat(20), field: fc.integer({ min: 0, max: 9 }), text: fc.constantFrom('5', '66') })
+  fc.record({ tab: fc.nat(3), which: fc.nat(20), field: FIELD, text: fc.constantFrom('5', '66') })
     .map(step('release120Writes', function (device, tab, args) {
-      // A tab of release 1.2.0 edits a sheet it lists: it reads the sheet, stamps
-      // its edit later than everything it has read and written (its clock, or one
-      // past the latest), and writes it back without the removal's part.
-      const older = olderTab(device, tab);
-      const key = sheetKeys(device)[args.which % Math.max(1, sheetKeys(device).length)];
-      if (!key) return;
-      device.writer = older;
-      const sheet = JSON.parse(device.storage.getItem(key));
-      device.writer = null;
-      if (sheet.gone && sheet.gone[0] || typeof sheet.fields[args.field][0] !== 'string') return;
-      [sheet.name, sheet.results].concat(sheet.fields).forEach(function (part) { older.last = Math.max(older.last, part[1]); });
-      older.last = Math.max(clockOf(device, older)(), older.last + 1);
-      sheet.fields[args.field] = [args.text, older.last, older.name];
-      delete sheet.gone;
-      device.writer = older;
-      try {
-        device.storage.setItem(key, JSON.stringify(sheet));
-        noteEdit(device, older, sheet.id, args.field, args.text);
-      } catch (full) {
-        // Refused: that tab kept nothing.
-      } finally {
-        device.writer = null;
-      }
+      olderWrites(device, tab, sheetKeys(device)[args.which % Math.max(1, sheetKeys(device).length)], args.field, args.text);
     })),
   fc.record({ tab: fc.nat(3), which: fc.nat(20) }).map(step('release120Removes', function (device, tab, args) {
-    // A tab of release 1.2.0 removes a listed sheet: it deletes the sheet's key.
-    const older = olderTab(device, tab);
-    const key = sheetKeys(device)[args.which % Math.max(1, sheetKeys(device).length)];
-    if (!key) return;
-    device.writer = older;
-    const sheet = JSON.parse(device.storage.getItem(key));
-    device.writer = null;
-    if (sheet.gone && sheet.gone[0]) return;
-    noteEdit(device, older, sheet.id, 'gone', true);
-    device.edits[device.edits.length - 1].byOlder = true;
-    device.storage.removeItem(key);
+    olderRemoves(device, tab, sheetKeys(device)[args.which % Math.max(1, sheetKeys(device).length)]);
   })),
   fc.record({ tab: fc.nat(3), which: fc.nat(20) }).map(step('otherAppRemoves', function (device, tab, args) {
     // Another app on the origin deletes a key of ours that it does not know.
-
     const keys = Array.from(device.items.keys()).filter(function (key) { return sheetOfKey(key) === null; });
     if (keys.length) device.storage.removeItem(keys[args.which % keys.length]);
   })),
@@ -475,6 +461,48 @@ const commands = [
     device.storage.clear();
   })),
 ];
+// A tab of release 1.2.0 edits a sheet it lists: it reads the sheet, stamps its
+// edit later than everything it has read and written (its clock, or one past the
+// latest), and writes it back without the removal's part.
+function olderWrites(device, tab, key, field, text) {
+  const older = olderTab(device, tab);
+  if (!key || !device.items.has(key)) return;
+  device.writer = older;
+  const sheet = JSON.parse(device.storage.getItem(key));
+  device.writer = null;
+  if (sheet.gone && sheet.gone[0] || typeof sheet.fields[field][0] !== 'string') return;
+  [sheet.name, sheet.results].concat(sheet.fields).forEach(function (part) { older.last = Math.max(older.last, part[1]); });
+  older.last = Math.max(clockOf(device, older)(), older.last + 1);
+  sheet.fields[field] = [text, older.last, older.name];
+  delete sheet.gone;
+  delete sheet.late;
+  device.writer = older;
+  try {
+    device.storage.setItem(key, JSON.stringify(sheet));
+    noteEdit(device, older, sheet.id, field, text);
+  } catch (full) {
+    // Refused: that tab kept nothing.
+  } finally {
+    device.writer = null;
+  }
+}
+// A tab of release 1.2.0 removes a listed sheet: it deletes the sheet's key.
+function olderRemoves(device, tab, key) {
+  const older = olderTab(device, tab);
+  if (!key || !device.items.has(key)) return;
+  device.writer = older;
+  const sheet = JSON.parse(device.storage.getItem(key));
+  device.writer = null;
+  if (sheet.gone && sheet.gone[0]) return;
+  // It held the sheet it removed, and counts the removal after it.
+  [sheet.name, sheet.results].concat(sheet.fields).forEach(function (part) { older.last = Math.max(older.last, part[1] + 1); });
+  noteEdit(device, older, sheet.id, 'gone', true);
+  device.edits[device.edits.length - 1].byOlder = true;
+  device.storage.removeItem(key);
+}
+// The steps that make the storage's troubles (room, events, other writers) come
+// more often, so that they meet each other in the histories.
+const WEIGHTED = commands.concat([0, 0, 6, 11, 11, 17, 17, 20, 22].map(function (i) { return commands[i]; }));
 // A tab of release 1.2.0 beside each tab of this one, with the same clock.
 function olderTab(device, tab) {
   if (!tab.older) tab.older = { name: 'v120-' + tab.name, offset: tab.offset, knows: new Set(), last: 0 };
@@ -493,7 +521,8 @@ function settleAll(device) {
   device.now += 1000;
   const deliverAll = function () {
     let busy = true;
-    while (busy) {
+    for (let round = 0; busy; round++) {
+      fail(round < 100, 'the tabs write back and forth without end');
       busy = false;
       device.tabs.forEach(function (tab) {
         if (!tab.pending.length) return;
@@ -562,7 +591,14 @@ function checkNothingLost(device, fresh) {
     const sheet = KalkTab.sheetTexts(fresh.machine, id);
     TEXT_PARTS.forEach(function (part) {
       const ofPart = edits.filter(function (e) { return device.edits[e].part === part; });
-      const values = latestOf(device, ofPart).map(function (e) { return JSON.stringify(device.edits[e].value); });
+      // Of two such edits, one refused for want of room and one kept later that
+      // never saw it, the kept one holds: its player was told nothing, the other
+      // that the edit is not kept.
+      const latest = latestOf(device, ofPart);
+      const values = latest.filter(function (e) {
+        const edit = device.edits[e];
+        return edit.kept || !latest.some(function (k) { return device.edits[k].kept && device.edits[k].at > edit.at; });
+      }).map(function (e) { return JSON.stringify(device.edits[e].value); });
       fail(values.indexOf(JSON.stringify(valueOf(sheet, part))) >= 0, id + ' ' + part + ': holds ' +
         JSON.stringify(valueOf(sheet, part)) + ', not its latest edit (' + values.join(' or ') + ')');
     });
@@ -590,9 +626,9 @@ function checkNothingLost(device, fresh) {
 function runWorld(webDir, options) {
   const modules = loadModules(webDir);
   const world = fc.record({
-    offsets: fc.array(fc.constantFrom(0, 0, 1, -1, 1500, -1500, 60000), { minLength: 2, maxLength: 4 }),
+    offsets: fc.array(fc.constantFrom(0, 1, -1, 1500, -1500, 60000, -60000), { minLength: 2, maxLength: 3 }),
     upgrade: fc.boolean(),
-    history: fc.commands(commands, { maxCommands: 40, replayPath: options.replay }),
+    history: fc.commands(WEIGHTED, { maxCommands: 40, replayPath: options.replay }),
   });
   const property = fc.property(world, function (w) {
     const device = newDevice(modules);
@@ -608,8 +644,14 @@ function runWorld(webDir, options) {
       device.now += 1000;
       visit(device, tab);
     });
-    fc.modelRun(function () { return { model: {}, real: device }; }, w.history);
-    checkNothingLost(device, settleAll(device));
+    traced = [];
+    try {
+      fc.modelRun(function () { return { model: {}, real: device }; }, w.history);
+      checkNothingLost(device, settleAll(device));
+    } catch (failed) {
+      if (traced.length) console.log(traced.join('\n') + '\n' + failed.message);
+      throw failed;
+    }
   });
   return fc.check(property, { seed: options.seed, numRuns: options.runs, path: options.path });
 }
