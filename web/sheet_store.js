@@ -66,6 +66,14 @@ const KalkSheets = (function () {
   function setPart(sheet, part, value) {
     if (typeof part === 'number') sheet.fields[part] = value; else sheet[part] = value;
   }
+  // All thirteen parts, in one order.
+  function partsOf(sheet) {
+    return [sheet.name, sheet.results, sheet.gone].concat(sheet.fields);
+  }
+  // The time of the sheet's latest change.
+  function latestTime(sheet) {
+    return Math.max.apply(null, partsOf(sheet).map(function (part) { return part[1]; }));
+  }
   function mergeSheets(a, b) {
     return withLate({
       id: a.id,
@@ -244,9 +252,7 @@ const KalkSheets = (function () {
     return store.last;
   }
   function noteTimes(store, sheet) {
-    [sheet.name, sheet.results, sheet.gone].concat(sheet.fields).forEach(function (part) {
-      store.last = Math.max(store.last, part[1]);
-    });
+    store.last = Math.max(store.last, latestTime(sheet));
     store.made = Math.max(store.made, sheet.made);
   }
   // The sheets that other tabs' changes reached since the last call, whichever
@@ -267,10 +273,8 @@ const KalkSheets = (function () {
   }
   // Whether a merge took no part of the other copy: it changed nothing.
   function sameParts(kept, merged) {
-    const parts = [kept.name, kept.results, kept.gone].concat(kept.fields);
-    return [merged.name, merged.results, merged.gone].concat(merged.fields).every(function (part, i) {
-      return part === parts[i];
-    });
+    const parts = partsOf(kept);
+    return partsOf(merged).every(function (part, i) { return part === parts[i]; });
   }
   // This tab's copy of a sheet merged with another's, where `bases` holds the
   // stamps this tab's waiting changes replaced: a part the other changed since
@@ -287,14 +291,14 @@ const KalkSheets = (function () {
     // changes would bring the sheet back, and this tab lacks some of its latest
     // texts, the removal is made again after them, rather than the sheet brought
     // back with texts emptied. They stay, with their texts, for whoever brings it back.
-    const without = mergeSheets(ours, theirs);
-    bases.forEach(function (base, part) { setPart(without, part, later(partOf(theirs, part), base)); });
-    if (bases.has('gone') && unseen('gone') && !isListedSheet(without) && isListedSheet(merged) && !hasTexts(merged)) {
-      let latest = 0;
-      [merged.name, merged.results, merged.gone].concat(merged.fields).forEach(function (part) { latest = Math.max(latest, part[1]); });
-      merged.gone = [true, latest + 1, tab];
-      bases.delete('gone');
-      return merged;
+    if (bases.has('gone') && unseen('gone') && isListedSheet(merged) && !hasTexts(merged)) {
+      const without = mergeSheets(merged, merged);
+      bases.forEach(function (base, part) { setPart(without, part, later(partOf(theirs, part), base)); });
+      if (!isListedSheet(without)) {
+        merged.gone = [true, latestTime(merged) + 1, tab];
+        bases.delete('gone');
+        return merged;
+      }
     }
     bases.forEach(function (base, part) {
       if (!unseen(part)) return;
@@ -390,6 +394,10 @@ const KalkSheets = (function () {
     else if (took) store.othersFit = true;
   }
 
+  // Every sheet this tab holds, to be written back.
+  function waitAll(store) {
+    Object.keys(store.sheets).forEach(function (id) { noteWaiting(store, id); });
+  }
   // Where the storage's mark is not the one this tab knows, the storage was
   // cleared since: every sheet this tab holds waits to be written back. Where
   // there is no mark, this tab makes one; where another tab made one, it is taken.
@@ -402,7 +410,7 @@ const KalkSheets = (function () {
     }
     if (mark !== null && mark === store.generation) return;
     if (store.generation !== null) {
-      Object.keys(store.sheets).forEach(function (id) { noteWaiting(store, id); });
+      waitAll(store);
       store.clearsAhead++;  // its event is still to come
     }
     if (mark === null) {
@@ -470,8 +478,7 @@ const KalkSheets = (function () {
   // taken as one, and its tombstone written.
   function takeStorageChange(store, key, json, oldJson) {
     if (key === null) {
-      // Every sheet, whatever the mark says: it may be another clear's since.
-      Object.keys(store.sheets).forEach(function (id) { noteWaiting(store, id); });
+      waitAll(store);  // whatever the mark says: it may be another clear's since
       writeSheet(store);
       store.clearsAhead = Math.max(0, store.clearsAhead - 1);  // that clear heard
       return null;
@@ -484,12 +491,9 @@ const KalkSheets = (function () {
     // A key written again since it was removed, and listed: what it holds now
     // is the news (its writer had not heard of the removal, or brought the sheet
     // back since). Written again removed, it is the removal still.
-    if (json === null) {
-      json = store.storage.getItem(key);
-      const now = json === null ? null : readSheet(json, id);
-      if (!now || !isListedSheet(now)) return takeRemovedKey(store, id, oldJson);
-    }
-    const sheet = readSheet(json, id);
+    const removed = json === null;
+    const sheet = readSheet(removed ? store.storage.getItem(key) : json, id);
+    if (removed && !(sheet && isListedSheet(sheet))) return takeRemovedKey(store, id, oldJson);
     if (!sheet) return null;  // no sheet of ours
     const before = store.sheets[id];
     const was = !!before && isListedSheet(before);
@@ -540,11 +544,7 @@ const KalkSheets = (function () {
     const was = isListedSheet(sheet);
     if (was) {
       const removed = typeof oldJson === 'string' && readSheet(oldJson, id) || sheet;
-      let latest = 0;
-      [removed.name, removed.results, removed.gone].concat(removed.fields).forEach(function (part) {
-        latest = Math.max(latest, part[1]);
-      });
-      sheet.gone = [true, latest + 1, store.tab];
+      sheet.gone = [true, latestTime(removed) + 1, store.tab];
       noteTimes(store, sheet);
       store.changed.add(id);
       forgetOrder(store);
@@ -613,16 +613,15 @@ const KalkSheets = (function () {
         return Array.isArray(pair) && pair.length === 2 && isPartName(pair[0]) && isPart(pair[1], isAny);
       }) ? new Map(change[2]) : null;
       if (!ours || !bases) return;
-      noteTimes(store, ours);
+      // The entry's copy is this tab's own; what the storage held is merged into it.
       const stored = store.sheets[id];
-      const merged = stored ? mergeWaiting(ours, stored, bases, store.tab) : ours;
-      noteTimes(store, merged);
-      store.sheets[id] = merged;
-      if (!stored || isListedSheet(stored) !== isListedSheet(merged) || stored.made !== merged.made) forgetOrder(store);
+      store.sheets[id] = ours;
       const waiting = store.waiting.get(id) || new Map();
       bases.forEach(function (base, part) { if (!waiting.has(part)) waiting.set(part, base); });
       store.waiting.set(id, waiting);
       store.refused.add(id);  // it waited, in the tab before
+      if (stored) takeSheet(store, stored); else noteTimes(store, ours);
+      forgetOrder(store);
     });
     writeSheet(store);
   }
