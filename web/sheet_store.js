@@ -271,6 +271,11 @@ const KalkSheets = (function () {
   function listChanges(store) {
     return store.listChanges;
   }
+  // A new copy of a sheet, for a change: a copy once made is never changed.
+  function copyOf(store, id) {
+    store.sheets[id] = mergeSheets(store.sheets[id], store.sheets[id]);
+    return store.sheets[id];
+  }
   // Whether a merge took no part of the other copy: it changed nothing.
   function sameParts(kept, merged) {
     const parts = partsOf(kept);
@@ -456,7 +461,7 @@ const KalkSheets = (function () {
   // 'gone' (removed, or brought back): read, merged, stamped, written.
   function changeSheet(store, id, part, value) {
     readStoredSheet(store, id);
-    const sheet = store.sheets[id];
+    const sheet = copyOf(store, id);
     const listed = isListedSheet(sheet);
     noteWaiting(store, id, part);
     setPart(sheet, part, [part === 'results' ? value.slice() : value, nextTime(store), store.tab]);
@@ -540,11 +545,11 @@ const KalkSheets = (function () {
   // edits made on news of the removal (that release's own, or another tab's).
   function takeRemovedKey(store, id, oldJson) {
     if (!Object.prototype.hasOwnProperty.call(store.sheets, id)) return null;
-    const sheet = store.sheets[id];
-    const was = isListedSheet(sheet);
+    const was = isListedSheet(store.sheets[id]);
     if (was) {
-      const removed = typeof oldJson === 'string' && readSheet(oldJson, id) || sheet;
-      sheet.gone = [true, latestTime(removed) + 1, store.tab];
+      const sheet = copyOf(store, id);
+      const removed = typeof oldJson === 'string' && readSheet(oldJson, id);
+      sheet.gone = [true, latestTime(removed || sheet) + 1, store.tab];
       noteTimes(store, sheet);
       store.changed.add(id);
       forgetOrder(store);
@@ -596,9 +601,14 @@ const KalkSheets = (function () {
   // The changes waiting for room, as the tab's history entry carries them, so that
   // a reload or a reopened tab takes them up with their stamps, never stamped
   // again: [[id, the sheet's text with its texts, [[part, the stamp it replaced], …]], …].
+  // A change makes a new copy of its sheet, so each copy's text is written once:
+  // where nothing is kept (from disk), every sheet waits, and a key changes one.
+  const textOfCopy = new WeakMap();
   function waitingChanges(store) {
     return Array.from(store.waiting, function (pair) {
-      return [pair[0], JSON.stringify(store.sheets[pair[0]]), Array.from(pair[1])];
+      const sheet = store.sheets[pair[0]];
+      if (!textOfCopy.has(sheet)) textOfCopy.set(sheet, JSON.stringify(sheet));
+      return [pair[0], textOfCopy.get(sheet), Array.from(pair[1])];
     });
   }
   // A history entry's waiting changes (anything a page wrote there, checked) taken
