@@ -75,34 +75,14 @@ const KalkSheets = (function () {
     return Math.max.apply(null, partsOf(sheet).map(function (part) { return part[1]; }));
   }
   function mergeSheets(a, b) {
-    return withLate({
+    return {
       id: a.id,
       made: Math.min(a.made, b.made),
       name: later(a.name, b.name),
       fields: a.fields.map(function (part, i) { return later(part, b.fields[i]); }),
       results: later(a.results, b.results),
       gone: later(a.gone, b.gone),
-    }, (a.late || []).concat(b.late || []));
-  }
-  // The parts written only after they waited for room are noted with their
-  // stamps (`late`): such a change was never kept when made, and another tab's
-  // waiting change does not yield to it. A note goes with its part's next change.
-  function withLate(sheet, notes) {
-    const late = [];
-    notes.forEach(function (note) {
-      const part = partOf(sheet, note[0]);
-      if (part[1] === note[1] && part[2] === note[2] && !late.some(function (kept) { return kept[0] === note[0]; })) {
-        late.push(note);
-      }
-    });
-    // In one order, so that two tabs holding the same notes write the same text.
-    late.sort(function (a, b) { return String(a[0]) < String(b[0]) ? -1 : 1; });
-    if (late.length) sheet.late = late; else delete sheet.late;
-    return sheet;
-  }
-  function isLate(sheet, part) {
-    const stamp = partOf(sheet, part);
-    return (sheet.late || []).some(function (note) { return note[0] === part && note[1] === stamp[1] && note[2] === stamp[2]; });
+    };
   }
   // Listed unless removed by its last change.
   function isListedSheet(sheet) {
@@ -155,13 +135,10 @@ const KalkSheets = (function () {
       sheet.fields.every(function (part) { return isPart(part, isText); }) && isPart(sheet.results, isResults) &&
       (sheet.gone === undefined || isPart(sheet.gone, isFlag));
     if (!good) return null;
-    const notes = Array.isArray(sheet.late) ? sheet.late.filter(function (note) {
-      return Array.isArray(note) && note.length === 3 && isPartName(note[0]) && isTime(note[1]) && typeof note[2] === 'string';
-    }) : [];
-    return withLate({
+    return {
       id: id, made: sheet.made, name: sheet.name, fields: sheet.fields, results: sheet.results,
       gone: sheet.gone || NEVER_REMOVED,
-    }, notes);
+    };
   }
   // A text let go with its removal reads as an empty one.
   function plainOf(sheet) {
@@ -187,7 +164,7 @@ const KalkSheets = (function () {
       const held = !before || sameStamp(partOf(before, part), kept);
       setPart(bare, part, held ? [null, kept[1], kept[2]] : kept);
     });
-    return withLate(bare, sheet.late || []);
+    return bare;
   }
   function storedText(sheet, stored) {
     return JSON.stringify(storedForm(sheet, stored));
@@ -206,7 +183,7 @@ const KalkSheets = (function () {
     const store = {
       // Without a prototype: a stored key may end in any name, "constructor" and "__proto__" too.
       storage: storage, tab: tab, clock: clock, last: 0, made: 0, sheets: Object.create(null), order: null,
-      generation: null, clearsAhead: 0, changed: new Set(), refused: new Set(),
+      generation: null, clearsAhead: 0, changed: new Set(),
       listChanges: 0,
       // The sheets whose changes wait for room, each with the parts changed and the stamps they replaced.
       waiting: new Map(), marks: new Map(), othersFit: false,
@@ -290,7 +267,7 @@ const KalkSheets = (function () {
     const unseen = function (part) {
       const their = partOf(theirs, part);
       return !sameStamp(their, partOf(ours, part)) && !sameStamp(their, bases.get(part)) &&
-        later(their, bases.get(part)) === their && !isLate(theirs, part);
+        later(their, bases.get(part)) === their;
     };
     // A removal they never saw, whose copy carries no texts: where the waiting
     // changes would bring the sheet back, and this tab lacks some of its latest
@@ -372,19 +349,10 @@ const KalkSheets = (function () {
       tryWrite(function () {
         const stored = mergeStored(store, waiting);
         const sheet = store.sheets[waiting];
-        // Changes written after a refusal (or from a history entry) are late ones.
-        const late = store.refused.has(waiting) ? withLate(mergeSheets(sheet, sheet), (sheet.late || []).concat(
-          Array.from(bases.keys()).filter(function (part) {
-            return partOf(sheet, part)[2] === store.tab && !sameStamp(partOf(sheet, part), bases.get(part));
-          })
-            .map(function (part) { return [part].concat(partOf(sheet, part).slice(1)); }))) : sheet;
-        const text = storedText(late, stored);
+        const text = storedText(sheet, stored);
         if (text !== stored) store.storage.setItem(PREFIX + waiting, text);  // the same text is no change
-        store.sheets[waiting] = late;
         store.waiting.delete(waiting);
-        store.refused.delete(waiting);
       });
-      if (store.waiting.has(waiting)) store.refused.add(waiting);
     });
     store.marks.forEach(function (text, key) {
       tryWrite(function () {
@@ -502,7 +470,17 @@ const KalkSheets = (function () {
     if (!sheet) return null;  // no sheet of ours
     const before = store.sheets[id];
     const was = !!before && isListedSheet(before);
-    const merged = takeSheet(store, sheet);
+    let merged = takeSheet(store, sheet);
+    // Release 1.2.0 writes no `gone`: it lists every sheet it writes, one it heard
+    // of again since its removal too (its stamps know no removal, so they cannot
+    // say so). Held removed here with all its texts, the sheet is listed again, a
+    // change of this tab made on that news.
+    if (sheet.gone === NEVER_REMOVED && !isListedSheet(merged) && hasTexts(merged)) {
+      merged = copyOf(store, id);
+      merged.gone = [false, nextTime(store), store.tab];
+      store.changed.add(id);
+      forgetOrder(store);
+    }
     // The merge is written back where the storage holds less: this tab held a
     // newer part (which reads the storage again), or the key went in a clear
     // this tab found by the storage's mark and has not heard of yet. A key taken
@@ -629,7 +607,6 @@ const KalkSheets = (function () {
       const waiting = store.waiting.get(id) || new Map();
       bases.forEach(function (base, part) { if (!waiting.has(part)) waiting.set(part, base); });
       store.waiting.set(id, waiting);
-      store.refused.add(id);  // it waited, in the tab before
       if (stored) takeSheet(store, stored); else noteTimes(store, ours);
       forgetOrder(store);
     });

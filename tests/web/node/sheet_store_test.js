@@ -400,3 +400,27 @@ test('keys taken away by someone else: a storage cleared gets every sheet back, 
   deliver(fresh);
   assert.deepStrictEqual(KalkSheets.listSheets(fresh.store), [ids[0], ids[2]], 'another tab hears of it');
 });
+
+test('release 1.2.0 writing a sheet held removed lists it again, with its edit, whatever its clock says', function () {
+  const { device, clock, first, id } = twoTabsOnOneSheet('aaaa', 'bbbb', 5000);
+  const key = 'kalkulator-treningu-karta-' + id;
+  // Removed here and brought back: the sheet's removal part is the latest stamp it holds.
+  clock.now = 9000;
+  as(first, function (s) { KalkSheets.removeSheet(s, id); KalkSheets.bringBackSheet(s, id); });
+  // Release 1.2.0 removes it by deleting its key, and, heard of again, edits it:
+  // it knows no removal's part, so its stamp follows only the texts it read.
+  const copy = JSON.parse(device.items.get(key));
+  device.items.delete(key);
+  KalkSheets.takeStorageChange(first.store, key, null, JSON.stringify(copy));
+  assert.deepStrictEqual(KalkSheets.listSheets(first.store), []);
+  delete copy.gone;
+  copy.fields[3] = ['7', 5001, 'v120'];
+  device.items.set(key, JSON.stringify(copy));
+  const changed = KalkSheets.takeStorageChange(first.store, key, JSON.stringify(copy));
+  assert.deepStrictEqual(changed, { id: id, listed: true, was: false });
+  const fresh = openTab(device, 'cccc', function () { return clock.now; });
+  for (const tab of [first, fresh]) {
+    assert.deepStrictEqual(KalkSheets.listSheets(tab.store), [id], tab.mark);
+    assert.strictEqual(plain(tab, id).fields[3], '7', tab.mark);
+  }
+});

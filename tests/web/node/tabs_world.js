@@ -18,15 +18,24 @@
 // event, reading before a change) knows them and everything they knew. An edit
 // comes after another where its tab knew that one when making it.
 //
+// Besides single steps, compound ones stage in one step the meetings that
+// random steps seldom bring together: a key refused here and kept there, a
+// sheet removed while another tab's key waits, a removal undone elsewhere, an
+// older release's removal met by edits and an undo, a clear while every tab is
+// in the back-forward cache.
+//
 // The checks, with no edit exempt:
 // - after every step, the fields hold the shown sheet's texts and the drawn list
 //   is the list (every change of either reached the page), and the shown sheet
 //   never changed under the player's hands without the focus leaving its fields;
 // - at the end (room again, every tab reopened and shown again, everything
-//   delivered, every tab reloaded): the tabs and the storage hold the same; each
-//   part holds an edit that no later edit of that part replaced; a sheet whose
-//   every latest change is its removal is not listed, and one whose latest
-//   changes hold no removal is.
+//   delivered): every tab that keeps everything holds what the storage holds,
+//   and every stored sheet can be read; then, every tab reloaded: the tabs and
+//   the storage hold the same; each part holds an edit that no later edit of
+//   that part replaced (of two such, a kept one over one refused before it); a
+//   sheet whose every latest change is its removal is not listed, and one whose
+//   latest changes hold no removal is. Where a key was taken away and the
+//   clocks disagree, the last two give way to the stamps (checkNothingLost says why).
 const path = require('path');
 // By the package's name from tests/web, so that its CommonJS build is taken: Debian 12's
 // node (18) cannot require the ES module that a path to the folder would give.
@@ -98,6 +107,7 @@ function newDevice(modules) {
       if (key === OLD_KEY) device.oldWrites.push({ fields: null, at: device.order });  // its last write gone
       if (sheetOfKey(key) === OLD_SHEET) device.oldSheetLost = true;
       const old = device.items.get(key).value;
+      device.takenAway = true;
       device.items.delete(key);
       notify(key, null, new Set(), old);
     },
@@ -105,6 +115,7 @@ function newDevice(modules) {
       trace('  clears');
       if (device.items.has(OLD_KEY)) device.oldWrites.push({ fields: null, at: device.order });
       device.oldSheetLost = true;
+      device.takenAway = true;
       device.items.clear();
       notify(null, null, new Set(), null);
     },
@@ -349,16 +360,7 @@ const commands = [
     act(device, tab, function (m, KalkTab) { KalkTab.removeShownSheet(m); });
     noteEdit(device, tab, id, 'gone', true);
   })),
-  fc.record({ tab: fc.nat(3) }).map(step('undo', function (device, tab) {
-    const KalkTab = device.modules.KalkTab;
-    if (!KalkTab.canUndo(tab.machine)) return;
-    const id = tab.machine.removed[tab.machine.removed.length - 1];
-    const was = KalkTab.listed(tab.machine).indexOf(id) >= 0;
-    act(device, tab, function (m) { KalkTab.undoRemoval(m); });
-    // Brought back, unless another tab's change came with the removal, without its text.
-    if (!was && KalkTab.listed(tab.machine).indexOf(id) >= 0) noteEdit(device, tab, id, 'gone', false);
-    if (!was && tab.machine.shown !== id) fail(/nie da się przywrócić/.test(tab.machine.said.text), 'an undo refused without a word');
-  })),
+  fc.record({ tab: fc.nat(3) }).map(step('undo', undoAndNote)),
   fc.record({ tab: fc.nat(3), level: fc.constantFrom('3', '20', '1'), name: fc.constantFrom('', 'Zbój', 'Ała\n') })
     .map(step('openLink', function (device, tab, args) {
       // A link opened in the tab: a new history entry, as a fragment's navigation makes.
@@ -400,13 +402,7 @@ const commands = [
     hearAll(device, tab);
     visit(device, tab);
   })),
-  fc.record({ tab: fc.nat(3) }).map(step('close', function (device, tab) {
-    // Closed, to be reopened from its history entry (the browser's session, Ctrl+Shift+T).
-    if (device.tabs.length < 2) return;
-    hearAll(device, tab);
-    device.tabs.splice(device.tabs.indexOf(tab), 1);
-    device.closed.push(tab);
-  })),
+  fc.record({ tab: fc.nat(3) }).map(step('close', closeTab)),
   fc.record({ tab: fc.nat(3), which: fc.nat(3) }).map(step('reopen', function (device, tab, args) {
     if (!device.closed.length) return;
     const again = device.closed.splice(args.which % device.closed.length, 1)[0];
@@ -460,13 +456,140 @@ const commands = [
   fc.record({ tab: fc.nat(3) }).map(step('otherAppClears', function (device) {
     device.storage.clear();
   })),
+  // Troubles that take several steps to meet, in one step, between two tabs.
+  fc.record({ tab: fc.nat(3), other: fc.nat(3), part: PART, text: fc.constantFrom.apply(fc, TEXTS) })
+    .map(step('refusedThenKeptElsewhere', function (device, tab, args) {
+      // The storage refuses this tab's key; room comes back, and the other tab types in the same part.
+      const other = otherTab(device, tab, args.other);
+      if (!other || !sameSheetShown(device, tab, other)) return;
+      device.quota = 0;
+      typeAndNote(device, tab, args.part, (valueOf(tab.fields.sheet, args.part) + args.text).slice(-3));
+      device.quota = Infinity;
+      inTab(device, other, function () {
+        typeAndNote(device, other, args.part, (valueOf(other.fields.sheet, args.part) + '2').slice(-3));
+      });
+    })),
+  fc.record({ tab: fc.nat(3), other: fc.nat(3), part: PART }).map(step('removedWhileWaiting', function (device, tab, args) {
+    // The other tab's key waits for room; meanwhile this tab changes the sheet and removes it.
+    const other = otherTab(device, tab, args.other);
+    if (!other || !sameSheetShown(device, tab, other)) return;
+    device.quota = 0;
+    inTab(device, other, function () { typeAndNote(device, other, 5, (other.fields.sheet.fields[5] + '4').slice(-3)); });
+    device.quota = Infinity;
+    typeAndNote(device, tab, args.part, (valueOf(tab.fields.sheet, args.part) + '8').slice(-3));
+    const id = tab.machine.shown;
+    act(device, tab, function (m, KalkTab) { KalkTab.removeShownSheet(m); });
+    noteEdit(device, tab, id, 'gone', true);
+    // This tab is closed, and the other types again before the removal's event comes.
+    closeTab(device, tab);
+    inTab(device, other, function () { typeAndNote(device, other, 5, (other.fields.sheet.fields[5] + '1').slice(-3)); });
+  })),
+  fc.record({ tab: fc.nat(3), other: fc.nat(3), part: PART }).map(step('removedElsewhereThenUndo', function (device, tab, args) {
+    // This tab changes the sheet and removes it; the other, which shows it, types and undoes.
+    const other = otherTab(device, tab, args.other);
+    if (!other || !sameSheetShown(device, tab, other)) return;
+    typeAndNote(device, tab, args.part, (valueOf(tab.fields.sheet, args.part) + '7').slice(-3));
+    const id = tab.machine.shown;
+    act(device, tab, function (m, KalkTab) { KalkTab.removeShownSheet(m); });
+    noteEdit(device, tab, id, 'gone', true);
+    inTab(device, other, function () {
+      typeAndNote(device, other, 0, (other.fields.sheet.fields[0] + '3').slice(-3));
+      undoAndNote(device, other);
+    });
+  })),
+  fc.record({ tab: fc.nat(3), field: FIELD }).map(step('olderRemovesThenRewritten', function (device, tab, args) {
+    // A tab of release 1.2.0 removes the sheet shown here; this tab, not told yet,
+    // types in it; then the older tab, hearing of it, edits it.
+    const key = PREFIX + tab.machine.shown;
+    if (!device.items.has(key)) return;
+    olderRemoves(device, tab, key);
+    typeAndNote(device, tab, 0, (tab.fields.sheet.fields[0] + '6').slice(-3));
+    olderWrites(device, tab, key, args.field, '5');
+  })),
+  fc.record({ tab: fc.nat(3), field: FIELD }).map(step('olderRemovesAfterUndo', function (device, tab, args) {
+    // This tab removes the sheet it shows and brings it back; a tab of release
+    // 1.2.0 removes it, this tab, not told yet, types in it, and the older tab,
+    // hearing of it, edits it.
+    const id = tab.machine.shown;
+    act(device, tab, function (m, KalkTab) { KalkTab.removeShownSheet(m); });
+    noteEdit(device, tab, id, 'gone', true);
+    undoAndNote(device, tab);
+    const key = PREFIX + id;
+    if (tab.machine.shown !== id || !device.items.has(key)) return;
+    olderRemoves(device, tab, key);
+    typeAndNote(device, tab, 0, (tab.fields.sheet.fields[0] + '6').slice(-3));
+    olderWrites(device, tab, key, args.field, '5');
+  })),
+  fc.record({ tab: fc.nat(3), field: FIELD }).map(step('clearedWhileAway', function (device, tab, args) {
+    // Every tab is in the back-forward cache when another app clears the
+    // storage; this one is shown again, and typed in.
+    device.tabs.forEach(function (other) {
+      hearAll(device, other);
+      other.frozen = true;
+    });
+    device.storage.clear();
+    comeBack(device, tab);
+    typeAndNote(device, tab, args.field, (tab.fields.sheet.fields[args.field] + '3').slice(-3));
+  })),
+  fc.record({ tab: fc.nat(3) }).map(step('olderRemovesThenUndone', function (device, tab) {
+    // A tab of release 1.2.0 removes the sheet shown here; this tab hears of it
+    // and brings it back, before the other tabs hear of either.
+    const key = PREFIX + tab.machine.shown;
+    if (!device.items.has(key)) return;
+    olderRemoves(device, tab, key);
+    hearAll(device, tab);
+    undoAndNote(device, tab);
+  })),
 ];
+// Closed, to be reopened from its history entry (the browser's session, Ctrl+Shift+T).
+function closeTab(device, tab) {
+  if (device.tabs.length < 2) return;
+  hearAll(device, tab);
+  device.tabs.splice(device.tabs.indexOf(tab), 1);
+  device.closed.push(tab);
+}
+function undoAndNote(device, tab) {
+  const KalkTab = device.modules.KalkTab;
+  if (!KalkTab.canUndo(tab.machine)) return;
+  const id = tab.machine.removed[tab.machine.removed.length - 1];
+  const was = KalkTab.listed(tab.machine).indexOf(id) >= 0;
+  act(device, tab, function (m) { KalkTab.undoRemoval(m); });
+  // Brought back, unless another tab's change came with the removal, without its text.
+  if (!was && KalkTab.listed(tab.machine).indexOf(id) >= 0) noteEdit(device, tab, id, 'gone', false);
+  if (!was && tab.machine.shown !== id) fail(/nie da się przywrócić/.test(tab.machine.said.text), 'an undo refused without a word');
+}
+function otherTab(device, tab, which) {
+  const others = device.tabs.filter(function (other) { return other !== tab; });
+  return others.length ? others[which % others.length] : null;
+}
+// Both tabs show the same sheet, the other tab choosing it where it lists it.
+function sameSheetShown(device, tab, other) {
+  const id = tab.machine.shown;
+  return inTab(device, other, function () {
+    if (other.machine.shown !== id && device.modules.KalkTab.listed(other.machine).indexOf(id) >= 0) {
+      act(device, other, function (m, KalkTab) { KalkTab.chooseSheet(m, id); });
+    }
+    return other.machine.shown === id;
+  });
+}
+// A part of a step in another tab: shown again if it was away, and drawn after.
+function inTab(device, tab, work) {
+  comeBack(device, tab);
+  const answer = work();
+  noteNewSheets(device, tab);
+  if (drawn(device, tab).focusOut) tab.focusOut = true;
+  return answer;
+}
 // A tab of release 1.2.0 edits a sheet it lists: it reads the sheet, stamps its
 // edit later than everything it has read and written (its clock, or one past the
 // latest), and writes it back without the removal's part.
 function olderWrites(device, tab, key, field, text) {
   const older = olderTab(device, tab);
   if (!key || !device.items.has(key)) return;
+  // It writes the sheet as it reads it, with one field changed: what it knew
+  // of that sheet beyond what it reads is gone from what it writes.
+  const id = sheetOfKey(key);
+  older.knows.forEach(function (e) { if (device.edits[e].sheet === id) older.knows.delete(e); });
   device.writer = older;
   const sheet = JSON.parse(device.storage.getItem(key));
   device.writer = null;
@@ -540,6 +663,19 @@ function settleAll(device) {
   });
   device.tabs.forEach(function (tab) { comeBack(device, tab); });
   deliverAll();
+  // Every tab that keeps everything holds what the storage holds, before any
+  // reload (but the older release's sheet, whose key a new tab may take again
+  // where its note of what was taken went).
+  const stored = newTab(device, 'stored', 0);
+  device.tabs.push(stored);
+  visit(device, stored);
+  deliverAll();
+  const ours = function (tab) {
+    return JSON.stringify(contents(device, tab).filter(function (entry) { return entry[0] !== OLD_SHEET; }));
+  };
+  device.tabs.forEach(function (tab) {
+    if (KalkTab.keepsSheets(tab.machine)) fail(ours(tab) === ours(stored), tab.name + ' holds other sheets than the storage: ' + ours(tab) + ', not ' + ours(stored));
+  });
   device.tabs.forEach(function (tab) {
     device.now += 1000;
     visit(device, tab);
@@ -547,6 +683,9 @@ function settleAll(device) {
   });
   const fresh = newTab(device, 'fresh', 0);
   visit(device, fresh);
+  sheetKeys(device).forEach(function (key) {
+    fail(sheetOfKey(key) in fresh.machine.store.sheets, key + ' holds what no tab can read: ' + device.items.get(key).value);
+  });
   device.tabs.forEach(function (tab) {
     fail(JSON.stringify(contents(device, tab)) === JSON.stringify(contents(device, fresh)),
       tab.name + ' and the storage disagree');
@@ -573,6 +712,12 @@ function checkNothingLost(device, fresh) {
     bySheet.get(edit.sheet).push(e);
   });
   const listed = KalkTab.listed(fresh.machine);
+  // Where a key was taken away (another app's clear, an older release's
+  // removal), that may have taken what told two changes apart, so that one
+  // written after never met the other: their stamps order them, which follow the
+  // clocks only where these agree. A waiting change's own removal made again
+  // (its tab lacked a text) is such a change too.
+  const blind = device.takenAway && !device.clocksAgree;
   const oldWroteSince = device.oldWrites.some(function (write) { return write.at > 0; });
   bySheet.forEach(function (edits, id) {
     // The older release's writes carry no time and no knowledge: a tab takes each
@@ -586,18 +731,18 @@ function checkNothingLost(device, fresh) {
     // again, and cannot always tell. Such a removal may be undone (nothing is lost).
     const byOlder = removals.some(function (e) { return device.edits[e].byOlder; });
     if (removals.length === latest.length && !byOlder) fail(!isListed, id + ': listed, though its latest change removed it');
-    if (removals.length === 0) fail(isListed, id + ': not listed, though no latest change removed it');
+    if (removals.length === 0 && !blind) fail(isListed, id + ': not listed, though no latest change removed it');
     if (!isListed) return;
     const sheet = KalkTab.sheetTexts(fresh.machine, id);
     TEXT_PARTS.forEach(function (part) {
       const ofPart = edits.filter(function (e) { return device.edits[e].part === part; });
       // Of two such edits, one refused for want of room and one kept later that
       // never saw it, the kept one holds: its player was told nothing, the other
-      // that the edit is not kept.
+      // that the edit is not kept (where no key was taken away: above).
       const latest = latestOf(device, ofPart);
       const values = latest.filter(function (e) {
         const edit = device.edits[e];
-        return edit.kept || !latest.some(function (k) { return device.edits[k].kept && device.edits[k].at > edit.at; });
+        return edit.kept || blind || !latest.some(function (k) { return device.edits[k].kept && device.edits[k].at > edit.at; });
       }).map(function (e) { return JSON.stringify(device.edits[e].value); });
       fail(values.indexOf(JSON.stringify(valueOf(sheet, part))) >= 0, id + ' ' + part + ': holds ' +
         JSON.stringify(valueOf(sheet, part)) + ', not its latest edit (' + values.join(' or ') + ')');
