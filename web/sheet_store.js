@@ -553,17 +553,28 @@ const KalkSheets = (function () {
       addSheet(store, { name: '', fields: sheet.fields, results: sheet.results }, pair[1]);
       if (!store.storage.getItem(SHOWN)) rememberShown(store, pair[1]);
     } else {
-      const before = oldSheet(taken) || plainOf(kept);
+      const before = oldSheet(taken) || textsAsMade(kept);
       sheet.fields.forEach(function (value, i) {
-        if (value !== before.fields[i]) changeSheet(store, pair[1], i, value);
+        if (before.fields[i] !== null && value !== before.fields[i]) changeSheet(store, pair[1], i, value);
       });
-      if (!sameTexts(sheet.results, before.results)) changeSheet(store, pair[1], 'results', sheet.results);
+      if (before.results !== null && !sameTexts(sheet.results, before.results)) changeSheet(store, pair[1], 'results', sheet.results);
     }
     store.changed.add(pair[1]);  // another tab's change, though this tab stamps it
     // Noted with the sheet's own writes: taken again, it would undo later edits.
     store.marks.set(TAKEN + pair[1], text);
     writeSheet(store);
     return { id: pair[1], listed: isListedSheet(store.sheets[pair[1]]), was: was };
+  }
+  // Where no note says what was taken (release 1.2.0 took the key and deleted it,
+  // and release 1.1.0, still open, wrote it again), the sheet's texts as it was
+  // made from the key: those still stamped as made; a text changed since is
+  // unknown (null), and the change made since holds over the old copy's.
+  function textsAsMade(sheet) {
+    const madeAt = [sheet.name, sheet.results].concat(sheet.fields).reduce(function (first, part) {
+      return part[1] < first[1] ? part : first;
+    });
+    const asMade = function (part) { return sameStamp(part, madeAt) ? part[0] : null; };
+    return { fields: sheet.fields.map(asMade), results: asMade(sheet.results) };
   }
   function oldSheet(text) {
     let sheet = null;

@@ -247,6 +247,26 @@ test('the two keys of the releases before become two sheets, exactly, once, and 
   assert.deepStrictEqual([KalkSheets.isListed(next.store, 'dawna'), plain(next, 'dawna').fields[0]], [true, '23']);
 });
 
+test('release 1.2.0 took the key with no note of it, and release 1.1.0 wrote it again: only that player\'s edits come in', function () {
+  const device = deviceStorage();
+  // As release 1.2.0 made the sheet from the key, and edited its level since; it
+  // deleted the key and noted nothing.
+  const taken = ['5', '3', '0', '0', '0', '0', '0', '0', '0', '7'];
+  const made = function (text) { return [text, 1000, 'v120']; };
+  const sheet = { id: 'dawna', made: 1000, name: made(''), fields: taken.map(made), results: made(['76', '5 / 0']) };
+  sheet.fields[0] = ['12', 2000, 'v120'];
+  device.items.set('kalkulator-treningu-karta-dawna', JSON.stringify(sheet));
+  // Release 1.1.0, open since before, writes its whole sheet: its player changed
+  // Zwinność; its level is the one taken, never the later one.
+  const old = taken.slice();
+  old[1] = '8';
+  device.items.set('kalkulator-treningu', JSON.stringify({ fields: old, results: ['76', '5 / 0'] }));
+  const tab = openTab(device, 'aaaa', function () { return 3000; });
+  const expected = ['12', '8'].concat(taken.slice(2));
+  assert.deepStrictEqual(plain(tab, 'dawna').fields, expected);
+  assert.deepStrictEqual(plain(openTab(device, 'bbbb', Date.now), 'dawna'), { name: '', fields: expected, results: ['76', '5 / 0'] });
+});
+
 test('a storage that refuses writes keeps nothing and says so, and takes them all once it has room', function () {
   const device = deviceStorage();
   device.full = true;
