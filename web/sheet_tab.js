@@ -255,10 +255,14 @@ const KalkTab = (function (KalkSheets, KalkLink) {
   // kept, those parts of the address are taken as edits of it. Back and forward
   // only show the entry's sheet. True where a press is wanted.
   function followAddress(tab, entry, link, atLoad) {
-    const brokenBefore = tab.brokenLinkSaid;
-    tab.brokenLinkSaid = link === false;
     entry = entry && typeof entry === 'object' ? entry : {};
     const id = typeof entry.karta === 'string' ? entry.karta : null;
+    // No page of ours offers a longer link: read, such links would each add a sheet
+    // of up to 65,536 characters, and some eighty fill the storage. The tab's own
+    // address (its entry names a sheet) may carry more, where nothing is kept.
+    if (link && id === null && KalkLink.sheetFragment(link.texts, link.name).length > KalkLink.LIMIT) link = false;
+    const brokenBefore = tab.brokenLinkSaid;
+    tab.brokenLinkSaid = link === false;
     if (atLoad) KalkSheets.takeWaitingChanges(tab.store, entry.zmiany);
     let press = false;
     const known = id !== null && KalkSheets.isListed(tab.store, id);

@@ -80,6 +80,38 @@ test('where nothing is kept the address carries the shown sheet, and the history
   }
 });
 
+// A link longer than any the page offers adds no sheet: some eighty of 65,536
+// characters would fill the storage. The tab's own address may carry more.
+test('a link longer than the page ever offers adds nothing, except as the tab\'s own address', function () {
+  const texts = ['12', '10', '10', '10', '10', '10', '10', '10', '10', '10'];
+  const nameFor = function (length) {
+    return 'a'.repeat(length - KalkLink.sheetFragment(texts, '').length - ',imie='.length);
+  };
+  const cases = [
+    { length: KalkLink.LIMIT, own: false, opens: true },
+    { length: KalkLink.LIMIT + 1, own: false, opens: false },
+    { length: 60000, own: false, opens: false },
+    { length: 60000, own: true, opens: true },
+  ];
+  for (const c of cases) {
+    const name = nameFor(c.length);
+    const fragment = KalkLink.sheetFragment(texts, name);
+    assert.strictEqual(fragment.length, c.length);
+    const items = new Map();
+    const tab = openTab(items);
+    const before = new Map(items);
+    KalkTab.followAddress(tab, c.own ? { karta: 'x', zmiany: [] } : null, KalkLink.sheetOf(fragment), false);
+    const view = KalkTab.takeView(tab);
+    const label = JSON.stringify(c);
+    assert.strictEqual(KalkTab.shownSheet(tab).name === name, c.opens, label);
+    assert.strictEqual(KalkTab.listed(tab).length, c.opens ? 2 : 1, label);
+    if (!c.opens) {
+      assert.deepStrictEqual(items, before, label + ': nothing kept changes');
+      assert.match(view.saying.text, /nie niesie poprawnej karty/, label);
+    }
+  }
+});
+
 // Tab A types level 13 while the storage is full; room comes back and tab B types
 // 14, kept, with no warning. Whether A goes on (and hears of B's write, or not)
 // or is closed and reopened from its history entry, and whatever A's clock says,
