@@ -7,6 +7,7 @@ const test = require('node:test');
 const assert = require('node:assert');
 const path = require('path');
 const KalkSheets = require(path.join(__dirname, '..', '..', '..', 'web', 'sheet_store.js'));
+const storageStandIn = require('./storage_stand_in.js');
 
 // One device's storage. Each write is noted for every tab but the writer's, as
 // the browser fires `storage` only in the other tabs.
@@ -14,22 +15,8 @@ function deviceStorage() {
   const items = new Map();
   // full: every write refused; quota: the most characters of keys and texts it holds.
   const device = { items: items, pending: [], writer: null, full: false, quota: Infinity };
-  device.storage = {
-    get length() { return items.size; },
-    key: function (i) { return Array.from(items.keys())[i]; },
-    getItem: function (key) { return items.has(key) ? items.get(key) : null; },
-    setItem: function (key, value) {
-      let size = key.length + String(value).length;
-      items.forEach(function (text, other) { if (other !== key) size += other.length + text.length; });
-      if (device.full || size > device.quota) throw new Error('QuotaExceededError');
-      items.set(key, String(value));
-      device.pending.push({ writer: device.writer, key: key, newValue: String(value) });
-    },
-    removeItem: function (key) {
-      items.delete(key);
-      device.pending.push({ writer: device.writer, key: key, newValue: null });
-    },
-  };
+  device.storage = storageStandIn(items, function (key, value, size) { return device.full || size > device.quota; },
+    function (key, value) { device.pending.push({ writer: device.writer, key: key, newValue: value }); });
   return device;
 }
 // A tab of the device: its store, and what it does runs as the writer.

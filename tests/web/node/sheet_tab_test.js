@@ -7,24 +7,13 @@ const assert = require('node:assert');
 const path = require('path');
 const KalkTab = require(path.join(__dirname, '..', '..', '..', 'web', 'sheet_tab.js'));
 const KalkLink = require(path.join(__dirname, '..', '..', '..', 'web', 'link_codec.js'));
+const storageStandIn = require('./storage_stand_in.js');
 
 const STARTING = { name: '', fields: ['1', '0', '0', '0', '0', '0', '0', '0', '0', '0'], results: ['', ''] };
-function storage(items, refusing) {
-  return {
-    get length() { return items.size; },
-    key: function (i) { return Array.from(items.keys())[i]; },
-    getItem: function (key) { return items.has(key) ? items.get(key) : null; },
-    setItem: function (key, value) {
-      if (refusing(key, String(value))) throw new Error('QuotaExceededError');
-      items.set(key, String(value));
-    },
-    removeItem: function (key) { items.delete(key); },
-  };
-}
 // A tab over `items` (null: no storage), on a clock that moves a millisecond a call unless one is given.
 function openTab(items, refusing, mark, clock) {
   let now = 0;
-  const tab = KalkTab.openTab({ storage: items && storage(items, refusing || function () { return false; }),
+  const tab = KalkTab.openTab({ storage: items && storageStandIn(items, refusing),
     mark: mark || 'a', clock: clock || function () { return ++now; }, starting: STARTING });
   KalkTab.followAddress(tab, null, null, true);
   return tab;
