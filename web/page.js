@@ -83,7 +83,6 @@
     });
 
     let core = null;         // the WebAssembly module, once it is ready
-    let waitingPress = null; // a press made before that: { sheet, texts }
     let seenSheet = null;    // the sheet whose texts the fields show: the one the player types into
     let writesWaiting = [];  // other tabs' writes, from storage events not taken yet
 
@@ -130,9 +129,7 @@
       hint.hidden = !show || !core;
     }
 
-    // A press: the results of the sheet shown at that moment, kept with it. A
-    // press made before the module is ready is calculated as soon as it is,
-    // unless another sheet is shown by then.
+    // A press: the results of the sheet shown at that moment, kept with it.
     function calculate(press) {
       const results = resultsOf(press.texts);
       total.value = results[0];
@@ -142,8 +139,8 @@
       if (!act('keepResults', press.sheet, results, press.texts) && press.sheet === seenSheet) calculateWhenReady();
     }
     function calculateWhenReady() {
-      const press = { sheet: seenSheet, texts: fieldTexts() };  // the texts are taken at the press
-      if (core) calculate(press); else waitingPress = press;
+      const press = act('press', fieldTexts(), core !== null);  // the texts are taken at the press
+      if (press) calculate(press);
     }
 
     const statusLine = KalkStatusLine.openStatusLine(document.getElementById('sheet-status'));
@@ -211,11 +208,9 @@
     }
 
     // The fields of the shown sheet, where they differ from it (another tab's
-    // change leaves the rest, and the caret in them, as they are). A press
-    // still waiting for the module belonged to the sheet shown before, and is dropped.
+    // change leaves the rest, and the caret in them, as they are).
     function drawFields(view) {
       seenSheet = view.shown;
-      if (waitingPress && waitingPress.sheet !== seenSheet) waitingPress = null;
       const sheet = KalkTab.shownSheet(tab);
       fields.forEach(function (field, i) {
         if (field.value === sheet.fields[i]) return;
@@ -328,18 +323,10 @@
 
     // The shown sheet as a link, shared or copied.
     function share() {
-      const sheet = { fields: fieldTexts(), name: nameField.value };  // as the player sees it
       // The page's own address: a query the player came with (a chat's tracking token) stays behind.
-      const link = location.origin + location.pathname + KalkLink.sheetFragment(sheet.fields, sheet.name);
-      if (link.length > KalkLink.LIMIT) {
-        const longest = Math.max.apply(null, sheet.fields.map(function (text) {
-          return KalkLink.encodeText(text).length;
-        }));
-        sayNow('Ta karta jest za długa na link: wyszłoby ' + link.length + ' znaków, a link może mieć najwyżej ' +
-          KalkLink.LIMIT + '. ' + (KalkLink.encodeText(sheet.name).length > longest ? 'Skróć imię postaci.'
-          : 'Skróć najdłuższe pola.'));
-        return;
-      }
+      const link = act('linkToShare', location.origin + location.pathname,
+        { fields: fieldTexts(), name: nameField.value });  // as the player sees it
+      if (!link) return;
       if (navigator.share) {
         navigator.share({ title: 'Kalkulator treningu', url: link }).then(function () {
           sayNow('Link do karty udostępniony.');
@@ -456,11 +443,8 @@
     // A press made while the module was on its way is answered first, the hints after.
     coreReady.then(function (module) {
       core = module;
-      if (waitingPress) {
-        const press = waitingPress;
-        waitingPress = null;
-        calculate(press);
-      }
+      const press = act('takeWaitingPress');
+      if (press) calculate(press);
       attributes.forEach(updateHint);
       if (!party.hidden) drawParty();
       const open = attributes.filter(function (field) {

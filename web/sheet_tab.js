@@ -39,6 +39,7 @@ const KalkTab = (function (KalkSheets, KalkLink) {
       entry: null,
       entryText: '',
       brokenLinkSaid: false,
+      waitingPress: null,
       view: freshView(),
     };
   }
@@ -128,6 +129,7 @@ const KalkTab = (function (KalkSheets, KalkLink) {
   // The one place that puts a sheet in the fields.
   function show(tab, id) {
     tab.shown = id;
+    if (tab.waitingPress && tab.waitingPress.sheet !== id) tab.waitingPress = null;  // it was the other sheet's
     KalkSheets.rememberShown(tab.store, id);
     tab.view.fields = true;
     tab.view.chosen = true;
@@ -138,6 +140,33 @@ const KalkTab = (function (KalkSheets, KalkLink) {
     const listed = KalkSheets.listSheets(tab.store);
     const id = KalkSheets.shownLast(tab.store) || listed[0];
     if (id) show(tab, id); else show(tab, KalkSheets.addSheet(tab.store, tab.starting));
+  }
+
+  // OBLICZ: the shown sheet and the texts the fields hold at the press. Made
+  // before the module is ready (`ready` false), it waits, and `takeWaitingPress`
+  // gives it once the module is there, unless another sheet was shown meanwhile.
+  function press(tab, texts, ready) {
+    const made = { sheet: tab.shown, texts: texts };
+    tab.waitingPress = ready ? null : made;
+    return ready ? made : null;
+  }
+  function takeWaitingPress(tab) {
+    const made = tab.waitingPress;
+    tab.waitingPress = null;
+    return made;
+  }
+
+  // The link that shares `sheet` ({ fields, name } as the player sees it) from
+  // the page at `address`; null where it would pass the bound, and the player is
+  // told what to shorten.
+  function linkToShare(tab, address, sheet) {
+    const link = address + KalkLink.sheetFragment(sheet.fields, sheet.name);
+    if (link.length <= KalkLink.LIMIT) return link;
+    const longest = Math.max.apply(null, sheet.fields.map(function (text) { return KalkLink.encodeText(text).length; }));
+    say(tab, 'Ta karta jest za długa na link: wyszłoby ' + link.length + ' znaków, a link może mieć najwyżej ' +
+      KalkLink.LIMIT + '. ' + (KalkLink.encodeText(sheet.name).length > longest ? 'Skróć imię postaci.'
+      : 'Skróć najdłuższe pola.'));
+    return null;
   }
 
   // Whether the sheet the player saw is the one shown, and still listed.
@@ -380,7 +409,8 @@ const KalkTab = (function (KalkSheets, KalkLink) {
       settle(tab);
     },
     typeInto: typeInto, keepResults: keepResults, chooseSheet: chooseSheet, addNewSheet: addNewSheet,
-    removeShownSheet: removeShownSheet, undoRemoval: undoRemoval, canUndo: canUndo, openLink: openLink,
+    removeShownSheet: removeShownSheet, undoRemoval: undoRemoval, canUndo: canUndo, press: press,
+    takeWaitingPress: takeWaitingPress, linkToShare: linkToShare,
     followAddress: followAddress, takeOtherTabsWrites: takeOtherTabsWrites, takeStorageAgain: takeStorageAgain, openBackup: openBackup,
     shownSheet: shownSheet, listed: listed, sheetTexts: sheetTexts, sheetLabel: sheetLabel, partyName: partyName,
     keepsSheets: function (tab) { return KalkSheets.keepsSheets(tab.store); },

@@ -101,6 +101,25 @@ test('a link longer than the page ever offers adds nothing, except as the tab\'s
   }
 });
 
+// OBLICZ before the module is ready waits; it is answered once the module is
+// there, for the sheet it was made on, unless another sheet was shown meanwhile.
+test('a press made before the module is ready waits for it, and is dropped where another sheet is shown', function () {
+  const texts = ['3'].concat(STARTING.fields.slice(1));
+  for (const meanwhile of ['nothing', 'another sheet', 'back to the same']) {
+    const tab = openTab(new Map());
+    const first = tab.shown;
+    assert.strictEqual(KalkTab.press(tab, texts, false), null, 'not ready: nothing to calculate yet');
+    if (meanwhile !== 'nothing') KalkTab.addNewSheet(tab);
+    if (meanwhile === 'back to the same') KalkTab.chooseSheet(tab, first);
+    const waiting = KalkTab.takeWaitingPress(tab);
+    assert.deepStrictEqual(waiting, meanwhile === 'nothing' ? { sheet: first, texts: texts } : null, meanwhile);
+    assert.strictEqual(KalkTab.takeWaitingPress(tab), null, 'answered once');
+  }
+  const tab = openTab(new Map());
+  assert.deepStrictEqual(KalkTab.press(tab, texts, true), { sheet: tab.shown, texts: texts }, 'ready: at once');
+  assert.strictEqual(KalkTab.takeWaitingPress(tab), null);
+});
+
 // Tab A types level 13 while the storage is full; room comes back and tab B types
 // 14, kept, with no warning. Whether A goes on (and hears of B's write, or not)
 // or is closed and reopened from its history entry, and whatever A's clock says,
