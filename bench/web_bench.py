@@ -9,7 +9,8 @@ and, asked for, Lighthouse's mobile performance score. Medians of the runs.
 
 With --baseline-site (an earlier commit's site, built by scripts/web/build there),
 also the party's figures beside it: a key typed with "Drużyna" open at 300 kept
-sheets, and a 4,000-sheet backup file read."""
+sheets, a 4,000-sheet backup file read (here and in another tab), another sheet
+chosen, and the characters a removed sheet frees in the storage."""
 import argparse
 import json
 import os
@@ -227,17 +228,33 @@ def other_tab_backup_ms(browser, url, sheets):
     return spent
 
 
+def removal_frees(browser, url):
+    """Two sheets kept; the shown one removed with "Usuń kartę": the characters of keys
+    and texts the storage holds fewer afterwards (what the removal frees)."""
+    keep_sheets(browser, url, 2)
+    return browser.execute_async_script("""
+        const done = arguments[0], choice = document.getElementById('sheet-choice');
+        const held = () => Object.keys(localStorage).reduce((n, key) => n + key.length + localStorage.getItem(key).length, 0);
+        const before = held();
+        document.getElementById('remove-sheet').click();
+        (function wait() {
+          if (choice.options.length !== 1) return setTimeout(wait, 5);
+          done(before - held());
+        })();""")
+
+
 def party_figures(browser, sites, runs):
     """The party's figures of each site folder: medians of `runs`, each on a host of its own."""
     figures = []
     for folder in sites:
-        taken = [[], [], [], [], []]
+        taken = [[], [], [], [], [], []]
         for _ in range(runs):
             for measure, into in ((lambda url: party_keystroke_ms(browser, url, 300, 200), taken[0]),
                                   (lambda url: backup_read_ms(browser, url, 4000), taken[1]),
                                   (lambda url: choose_ms(browser, url, 4000, False), taken[2]),
                                   (lambda url: choose_ms(browser, url, 4000, True), taken[3]),
-                                  (lambda url: other_tab_backup_ms(browser, url, 4000), taken[4])):
+                                  (lambda url: other_tab_backup_ms(browser, url, 4000), taken[4]),
+                                  (lambda url: removal_frees(browser, url), taken[5])):
                 host = SiteHost(folder).start()
                 try:
                     into.append(measure(host.url))
@@ -373,7 +390,8 @@ def main():
                                 ("a 4,000-sheet backup read (ms)", 1, "<= 200 ms"),
                                 ("another sheet chosen, 4,000 sheets (ms)", 2, "<= 5 ms"),
                                 ("another sheet chosen, 4,000 sheets, \"Drużyna\" open (ms)", 3, "<= 5 ms"),
-                                ("a 4,000-sheet backup read in another tab: this tab's time (ms)", 4, "<= 300 ms")):
+                                ("a 4,000-sheet backup read in another tab: this tab's time (ms)", 4, "<= 300 ms"),
+                                ("an ordinary sheet removed: characters the storage frees", 5, "")):
             ours, base = party[0][k], party[1][k]
             shown = [f"{v:>9.3f}" if v != float("inf") else f"{'>' + str(OTHER_TAB_LIMIT_S * 1000):>9}" for v in (ours, base)]
             ratio = f"{ours / base:>7.2f}" if base != float("inf") else f"{'-':>7}"
