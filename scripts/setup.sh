@@ -20,11 +20,11 @@ purpose=${1:-}
 run_packages=(cmake make python3 googletest wine wine32:i386 wine64 fonts-wine xvfb xdotool x11-utils fonts-liberation)
 mingw_i686=(gcc-mingw-w64-i686-posix g++-mingw-w64-i686-posix binutils-mingw-w64-i686)
 mingw_x86_64=(gcc-mingw-w64-x86-64-posix g++-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64)
-release_packages=(cmake make python3 "${mingw_i686[@]}" emscripten esbuild librsvg2-bin)
+release_packages=(cmake make python3 "${mingw_i686[@]}" emscripten esbuild librsvg2-bin node-qrcode-generator)
 # git builds the changelog check's stand-in histories; the tree itself needs none.
 test_packages=("${run_packages[@]}" "${release_packages[@]}" "${mingw_x86_64[@]}"
   git g++ ccache libgtest-dev libbenchmark-dev clang-14 libclang-rt-14-dev clang-format-14
-  nodejs chromium chromium-driver webkit2gtk-driver firefox-esr python3-selenium python3-pil)
+  nodejs chromium chromium-driver webkit2gtk-driver firefox-esr python3-selenium python3-pil zbar-tools)
 vm_packages=("${test_packages[@]}" qemu-system-x86 debootstrap e2fsprogs)
 fuzz_packages=(cmake make python3 ccache clang-14 libclang-rt-14-dev)
 

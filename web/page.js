@@ -346,6 +346,39 @@
       copied.then(function () { sayNow('Skopiowano link do karty: ', link); },
         function () { sayNow('Skopiuj ten link do karty: ', link); });
     }
+    // The shown sheet's link as a QR code, for a phone's camera across the table:
+    // worked out by the site's worker (qr.js), drawn dark on light in either theme
+    // with its quiet zone of four modules, the link under it as text.
+    const qrButton = document.getElementById('show-qr');
+    const qrDialog = document.getElementById('qr');
+    function showQrCode() {
+      const link = act('linkToShare', location.origin + location.pathname,
+        { fields: fieldTexts(), name: nameField.value });
+      if (!link) return;
+      const worker = new Worker('qr.js');
+      worker.onmessage = function (event) {
+        worker.terminate();
+        drawQrCode(event.data);
+        document.getElementById('qr-link').textContent = link;
+        if (!qrDialog.open) qrDialog.showModal();
+      };
+      worker.onerror = function () {
+        worker.terminate();
+        sayNow('Nie udało się zrobić kodu QR; udostępnij link.');
+      };
+      worker.postMessage(link);
+    }
+    function drawQrCode(rows) {
+      const size = rows.length + 8;
+      let path = '';
+      rows.forEach(function (row, r) {
+        row.forEach(function (dark, c) { if (dark) path += 'M' + (c + 4) + ' ' + (r + 4) + 'h1v1h-1z'; });
+      });
+      const svg = '<svg xmlns="http://www.w3.org/2000/svg" viewBox="0 0 ' + size + ' ' + size +
+        '" shape-rendering="crispEdges" role="img" aria-label="Kod QR linku do karty"><rect width="' + size +
+        '" height="' + size + '" fill="#fff"/><path d="' + path + '" fill="#000"/></svg>';
+      document.getElementById('qr-code').innerHTML = svg;
+    }
     function sayNow(text, link) {
       act('say', text, link);
     }
@@ -386,8 +419,12 @@
     });
     // Only a page from a web host makes a link someone else can open.
     const shareButton = document.getElementById('share');
-    shareButton.hidden = !/^https?:$/.test(location.protocol);
+    shareButton.hidden = qrButton.hidden = !/^https?:$/.test(location.protocol);
     shareButton.addEventListener('click', share);
+    qrButton.addEventListener('click', showQrCode);
+    document.getElementById('qr-close').addEventListener('click', function () { qrDialog.close(); });
+    // However it closes (the button, Esc), the focus goes back to the button that opened it.
+    qrDialog.addEventListener('close', function () { qrButton.focus(); });
     choice.addEventListener('change', function () {
       act('chooseSheet', choice.value);
     });

@@ -84,8 +84,14 @@ def page(script, style, site):
     return text
 
 
+# Debian's QR encoder (node-qrcode-generator), which the site's worker for
+# "Pokaż kod QR" runs: the page itself never loads it, and stays within its budget.
+QR_ENCODER = "/usr/share/nodejs/qrcode-generator/qrcode.js"
+
+
 def write_site(folder, script, style):
     write(os.path.join(folder, "index.html"), page(script, style, site=True))
+    write(os.path.join(folder, "qr.js"), minified(read(QR_ENCODER) + read(os.path.join(WEB, "qr_worker.js"))))
     write(os.path.join(folder, "manifest.webmanifest"), read(os.path.join(WEB, "manifest.webmanifest")))
     write_worker(folder)
 

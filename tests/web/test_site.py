@@ -625,6 +625,43 @@ class SiteTest(unittest.TestCase):
             other_url + "inna"), "inna")
         self.assert_console_clean()
 
+    def qr_code_read(self):
+        """The QR code on the screen, read back from a screenshot by zbar, as a phone's camera reads it."""
+        with tempfile.NamedTemporaryFile(suffix=".png") as shot:
+            shot.write(self.browser.get_screenshot_as_png())
+            shot.flush()
+            read = subprocess.run(["zbarimg", "--quiet", "--raw", shot.name], stdout=subprocess.PIPE, text=True)
+        return read.stdout.strip() if read.returncode == 0 else None
+
+    @own_browser
+    def test_pokaz_kod_qr_shows_the_sheet_s_link_as_a_code_that_reads_back_exactly(self):
+        # Dark on light in either scheme (WebKit's scheme cannot be emulated: light only), for an
+        # ordinary named sheet and for the longest link the page offers; Esc gives the focus back.
+        schemes = ("light",) if browser.engine == "webkit" else ("light", "dark")
+        for scheme in schemes:
+            if browser.engine == "webkit":
+                self.browser.set_window_size(800, 1000)
+            else:
+                browser.emulate(self.browser, scheme, False, 800, 1000)
+            longest = "x" * (2000 - len(self.host.url + sheet_fragment(SHEETS[0], "")) - len(",imie="))
+            for name in ("Żaneta z Gór", longest):
+                link = self.host.url + sheet_fragment(SHEETS[0], name)
+                where = f"{scheme}, a link of {len(link)} characters"
+                self.open_link(sheet_fragment(SHEETS[0], name))
+                button = self.browser.find_element(By.ID, "show-qr")
+                button.click()
+                self.wait_for(lambda: self.js("return document.getElementById('qr').open"), "the code shown")
+                self.assertEqual(self.js("return document.getElementById('qr-link').textContent"), link, where)
+                # Read once the browser has painted it (WebKit paints the dialog a moment after it opens).
+                read = []
+                self.wait_for(lambda: read.append(self.qr_code_read()) or read[-1] is not None, f"{where}: a code read")
+                self.assertEqual(read[-1], link, where)
+                ActionChains(self.browser).send_keys(Keys.ESCAPE).perform()
+                self.wait_for(lambda: not self.js("return document.getElementById('qr').open"), "the code closed")
+                self.assertEqual(self.js("return document.activeElement.id"), "show-qr", where)
+        self.assertEqual(len(link), 2000)
+        self.assert_console_clean()
+
     @only_in("chromium", "firefox", why="the clipboard is opened to the test through DevTools or Firefox's preferences")
     def test_udostepnij_copies_a_short_readable_link_where_there_is_no_share_sheet(self):
         browser.allow_clipboard(self.browser, self.host.url.split("/gracze")[0])
