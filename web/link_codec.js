@@ -10,6 +10,7 @@
 const KalkLink = (function () {
   const MARK = '#karta=';
   const NAME = 'imie=';
+  const PARTY = 'druzyna=';
   // Chat programs, forums and Markdown leave punctuation at a link's end out of
   // the link. Where the last part would end the link with anything but a letter
   // or a digit (it is empty, or ends in . ~ _ - $), the link ends with this part.
@@ -45,7 +46,19 @@ const KalkLink = (function () {
   function sheetFragment(texts, name) {
     let fragment = MARK + texts.map(encodeText).join(',');
     if (name) fragment += ',' + NAME + encodeText(name);
+    return ended(fragment);
+  }
+  function ended(fragment) {
     return /[A-Za-z0-9]$/.test(fragment) ? fragment : fragment + ',' + END;
+  }
+  // The fragment of a party: the part "druzyna=", then each sheet's name and ten
+  // texts, eleven parts a sheet. It begins as a sheet's does, so that a release
+  // that reads only sheets' links (1.3.0) finds no ten texts in it and says the
+  // link carries no good sheet, changing nothing.
+  function partyFragment(sheets) {
+    return ended(MARK + PARTY + sheets.map(function (sheet) {
+      return ',' + [sheet.name].concat(sheet.fields).map(encodeText).join(',');
+    }).join(''));
   }
 
   // The text of one part of a link, or null where it is not one this page makes:
@@ -94,7 +107,35 @@ const KalkLink = (function () {
     return good ? { texts: texts, name: name } : false;
   }
 
+  // What a fragment carries: a sheet ({ texts, name }), a party ({ party: [{ texts,
+  // name }, …] }), null for a fragment of another kind, false for a broken link.
+  function linkOf(fragment) {
+    if (fragment.slice(0, MARK.length + PARTY.length) !== MARK + PARTY) return sheetOf(fragment);
+    if (fragment.length > FRAGMENT_LIMIT) return false;
+    const parts = fragment.slice(MARK.length + PARTY.length + 1).split(',');
+    if (parts.length % 11 === 1 && parts[parts.length - 1] === END) parts.pop();
+    if (!parts.length || parts.length % 11) return false;
+    const texts = parts.map(decodeText);
+    if (texts.some(function (text) { return text === null; })) return false;
+    const party = [];
+    for (let at = 0; at < texts.length; at += 11) party.push({ texts: texts.slice(at + 1, at + 11), name: texts[at] });
+    return { party: party };
+  }
+  // The fragment that carries what `linkOf` read.
+  function fragmentOf(link) {
+    return link.party ? partyFragment(link.party.map(function (sheet) { return { fields: sheet.texts, name: sheet.name }; }))
+      : sheetFragment(link.texts, link.name);
+  }
+  // Every link of ours in a text a player pasted (a chat's messages, Markdown, angle
+  // brackets around links): its fragments, in order. A link of ours ends in a letter
+  // or a digit, so punctuation after it is the message's.
+  function fragmentsIn(text) {
+    return (text.match(/#karta=[A-Za-z0-9\-._~$%,=]*/g) || []).map(function (fragment) {
+      return fragment.replace(/[^A-Za-z0-9]+$/, '');
+    });
+  }
+
   return { LIMIT: LIMIT, FRAGMENT_LIMIT: FRAGMENT_LIMIT, encodeText: encodeText, decodeText: decodeText, sheetFragment: sheetFragment,
-    sheetOf: sheetOf };
+    sheetOf: sheetOf, partyFragment: partyFragment, linkOf: linkOf, fragmentOf: fragmentOf, fragmentsIn: fragmentsIn };
 })();
 if (typeof module === 'object') module.exports = KalkLink;

@@ -282,10 +282,15 @@ class SiteTest(unittest.TestCase):
             "caches.has(arguments[0]).then(has => has ? caches.open(arguments[0]).then(c => c.keys()) : [])"
             ".then(keys => done(keys.map(k => k.url)))", cache or self.new_cache())
 
+    def site_files(self):
+        """How many addresses the worker stores: every file of the site's folder but the
+        worker itself, and the folder's own address."""
+        return len([name for name in os.listdir(self.folder) if name != "sw.js"]) + 1
+
     def wait_until_offline_ready(self, cache=None):
         """The worker controls the page and its cache holds every file of the site."""
         self.wait_for(lambda: self.js("return !!navigator.serviceWorker.controller"), "the worker controls the page")
-        self.wait_for(lambda: len(self.stored_files(cache)) == 7, "the site's files stored")
+        self.wait_for(lambda: len(self.stored_files(cache)) == self.site_files(), "the site's files stored")
 
     def assert_console_clean(self):
         if browser.engine != "webkit":  # the console is read through DevTools, or BiDi
@@ -778,7 +783,7 @@ class SiteTest(unittest.TestCase):
             f.write(whole)
         self.host.start()
         self.browser.refresh()
-        self.wait_for(lambda: self.stored_caches() == [self.new_cache()] and len(self.stored_files()) == 7,
+        self.wait_for(lambda: self.stored_caches() == [self.new_cache()] and len(self.stored_files()) == self.site_files(),
                       "the new release installed on the next visit")
 
     def test_the_address_without_its_closing_slash_leads_to_the_site(self):
@@ -1162,8 +1167,8 @@ class SiteTest(unittest.TestCase):
             self.assertEqual(self.js("return document.activeElement.id"), name)
 
         self.browser.find_element(By.ID, "press").click()
-        order = ["sheet-choice", "sheet-name", "new-sheet", "remove-sheet", "share", "party-toggle", "save-file",
-                 "load-file"]
+        order = ["sheet-choice", "sheet-name", "new-sheet", "remove-sheet", "share", "show-qr", "party-toggle",
+                 "save-file", "load-file"]
         reached = []
         for _ in order:
             ActionChains(self.browser).send_keys(Keys.TAB).perform()
@@ -1187,7 +1192,7 @@ class SiteTest(unittest.TestCase):
         self.assertEqual(self.js("return document.activeElement.id"), "sheet-choice")
         self.assertEqual(self.shown()[0], "Druga")
         # Drużyna with Enter, then Tab into the table and Enter on a row.
-        tab_to("party-toggle", "share")
+        tab_to("party-toggle", "show-qr")
         ActionChains(self.browser).send_keys(Keys.ENTER).perform()
         self.wait_for(lambda: self.js("return !document.getElementById('party').hidden"), "Enter on Drużyna")
         for _ in range(4):  # past Zapisz, Wczytaj and the table's frame, which scrolls by keys, to the first row
