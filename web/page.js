@@ -233,7 +233,7 @@
       addressView = view;
       if (!addressDrawn) return;  // a rewrite is due already, and takes this view
       const plain = location.href.split('#')[0];
-      const address = view.fragment ? plain + view.fragment : KalkLink.sheetOf(location.hash) ? plain : location.href;
+      const address = view.fragment ? plain + view.fragment : KalkLink.linkOf(location.hash) ? plain : location.href;
       try {
         history.replaceState(view.entry, '', address);
       } catch (refused) {
@@ -280,6 +280,7 @@
       if (view.focusOut && (fields.indexOf(document.activeElement) >= 0 || document.activeElement === nameField)) {
         undoButton.focus();
       }
+      if (view.party && party.hidden) toggleParty(true);
       if (view.address) drawAddress(view);
       if (view.said) KalkStatusLine.sayOnStatusLine(statusLine, view.saying.text, view.saying.link);
       if (view.askToKeep) askToKeepStorage();
@@ -321,39 +322,43 @@
       });
     }
 
-    // The shown sheet as a link, shared or copied.
-    function share() {
-      // The page's own address: a query the player came with (a chat's tracking token) stays behind.
-      const link = act('linkToShare', location.origin + location.pathname,
-        { fields: fieldTexts(), name: nameField.value });  // as the player sees it
+    // The shown sheet, or the whole party, as a link, shared or copied; `what` names it ("do karty").
+    function share(link, what) {
       if (!link) return;
       if (navigator.share) {
         navigator.share({ title: 'Kalkulator treningu', url: link }).then(function () {
-          sayNow('Link do karty udostępniony.');
+          sayNow('Link ' + what + ' udostępniony.');
         }, function (failed) {
-          if (failed && failed.name === 'AbortError') sayNow(''); else copy(link);
+          if (failed && failed.name === 'AbortError') sayNow(''); else copy(link, what);
         });
       } else {
-        copy(link);
+        copy(link, what);
       }
     }
-    function copy(link) {
+    function copy(link, what) {
       const copied = navigator.clipboard && navigator.clipboard.writeText(link);
       if (!copied) {
-        sayNow('Skopiuj ten link do karty: ', link);
+        sayNow('Skopiuj ten link ' + what + ': ', link);
         return;
       }
-      copied.then(function () { sayNow('Skopiowano link do karty: ', link); },
-        function () { sayNow('Skopiuj ten link do karty: ', link); });
+      copied.then(function () { sayNow('Skopiowano link ' + what + ': ', link); },
+        function () { sayNow('Skopiuj ten link ' + what + ': ', link); });
     }
+    // The page's own address: a query the player came with (a chat's tracking token) stays behind.
+    function ownAddress() {
+      return location.origin + location.pathname;
+    }
+    function shownAsSeen() {
+      return { fields: fieldTexts(), name: nameField.value };  // as the player sees it
+    }
+
     // The shown sheet's link as a QR code, for a phone's camera across the table:
     // worked out by the site's worker (qr.js), drawn dark on light in either theme
     // with its quiet zone of four modules, the link under it as text.
     const qrButton = document.getElementById('show-qr');
     const qrDialog = document.getElementById('qr');
     function showQrCode() {
-      const link = act('linkToShare', location.origin + location.pathname,
-        { fields: fieldTexts(), name: nameField.value });
+      const link = act('linkToShare', ownAddress(), shownAsSeen());
       if (!link) return;
       const worker = new Worker('qr.js');
       worker.onmessage = function (event) {
@@ -386,7 +391,7 @@
     // The address: at the load the history entry's sheet (a reload keeps the
     // entry), or a link's, or the sheet shown last; later, back and forward.
     function followAddress(atLoad) {
-      const press = act('followAddress', history.state, KalkLink.sheetOf(location.hash), atLoad);
+      const press = act('followAddress', history.state, KalkLink.linkOf(location.hash), atLoad);
       if (press) calculateWhenReady();
     }
     followAddress(true);
@@ -419,8 +424,27 @@
     });
     // Only a page from a web host makes a link someone else can open.
     const shareButton = document.getElementById('share');
-    shareButton.hidden = qrButton.hidden = !/^https?:$/.test(location.protocol);
-    shareButton.addEventListener('click', share);
+    const partyShareButton = document.getElementById('share-party');
+    shareButton.hidden = qrButton.hidden = partyShareButton.hidden = !/^https?:$/.test(location.protocol);
+    shareButton.addEventListener('click', function () {
+      share(act('linkToShare', ownAddress(), shownAsSeen()), 'do karty');
+    });
+    partyShareButton.addEventListener('click', function () {
+      share(act('linkToShareParty', ownAddress()), 'do drużyny');
+    });
+    // Links pasted from a chat, read here: nothing is sent anywhere.
+    const pasteDialog = document.getElementById('paste');
+    const pasted = document.getElementById('pasted');
+    document.getElementById('paste-links').addEventListener('click', function () {
+      pasted.value = '';
+      pasteDialog.showModal();
+    });
+    document.getElementById('paste-add').addEventListener('click', function () {
+      pasteDialog.close();
+      act('openPastedLinks', pasted.value);
+    });
+    document.getElementById('paste-cancel').addEventListener('click', function () { pasteDialog.close(); });
+    pasteDialog.addEventListener('close', function () { document.getElementById('paste-links').focus(); });
     qrButton.addEventListener('click', showQrCode);
     document.getElementById('qr-close').addEventListener('click', function () { qrDialog.close(); });
     // However it closes (the button, Esc), the focus goes back to the button that opened it.

@@ -18,7 +18,7 @@ const KalkTab = (function (KalkSheets, KalkLink) {
 
   function freshView() {
     return { list: false, chosen: false, labels: new Set(), fields: false, said: false, address: false,
-      undo: false, focusOut: false, askToKeep: false };
+      undo: false, focusOut: false, askToKeep: false, party: false };
   }
 
   // options: { storage, mark, clock, fromDisk, starting ({ name, fields, results }) }.
@@ -289,13 +289,16 @@ const KalkTab = (function (KalkSheets, KalkLink) {
     // No page of ours offers a longer link: read, such links would each add a sheet
     // of up to 65,536 characters, and some eighty fill the storage. The tab's own
     // address (its entry names a sheet) may carry more, where nothing is kept.
-    if (link && id === null && KalkLink.sheetFragment(link.texts, link.name).length > KalkLink.LIMIT) link = false;
+    if (link && id === null && KalkLink.fragmentOf(link).length > KalkLink.LIMIT) link = false;
     const brokenBefore = tab.brokenLinkSaid;
     tab.brokenLinkSaid = link === false;
     if (atLoad) KalkSheets.takeWaitingChanges(tab.store, entry.zmiany);
     let press = false;
     const known = id !== null && KalkSheets.isListed(tab.store, id);
-    if (known && atLoad && link && !Array.isArray(entry.zmiany)) {
+    if (link && link.party) {
+      openParty(tab, link.party);
+      if (tab.shown === null) showKept(tab);
+    } else if (known && atLoad && link && !Array.isArray(entry.zmiany)) {
       takeAddressTexts(tab, id, link, Array.isArray(entry.czesci) ? entry.czesci : null);
       show(tab, id);
     } else if (known) {
@@ -336,6 +339,61 @@ const KalkTab = (function (KalkSheets, KalkLink) {
   }
 
   // A backup file's text: its sheets added but those listed already.
+  // Sheets from links, each added unless a listed sheet has its name and ten texts
+  // (the rule of a sheet's link): the ids added.
+  function addLinkSheets(tab, sheets) {
+    const added = [];
+    sheets.forEach(function (sheet) {
+      const texts = sheet.texts.map(KalkSheets.asFieldHolds);
+      const name = KalkSheets.asFieldHolds(sheet.name);
+      if (!KalkSheets.findSheet(tab.store, name, texts)) {
+        added.push(KalkSheets.addSheet(tab.store, { name: name, fields: texts, results: ['', ''] }));
+      }
+    });
+    if (added.length) show(tab, added[0]);
+    return added;
+  }
+  function sayAdded(tab, from, added, already, unread) {
+    say(tab, (added ? 'Dodano ' + from + ' ' + sheetsCounted(added) + '.' : 'Nie dodano ' + from + ' żadnej karty.') +
+      (already ? ' ' + already + ' już ' + wasThere(already) + ' na liście.' : '') +
+      (unread ? ' ' + unread + (unread === 1 ? ' linku' : ' linków') + ' nie da się odczytać.' : ''));
+  }
+  // A party's link: each sheet not listed yet added, none changed, and the party shown.
+  function openParty(tab, party) {
+    const added = addLinkSheets(tab, party);
+    sayAdded(tab, 'z linku drużyny', added.length, party.length - added.length, 0);
+    tab.view.party = true;
+  }
+  // Text a player pasted (a chat's messages): every sheet's and party's link in it.
+  function openPastedLinks(tab, text) {
+    const sheets = [];
+    let unread = 0;
+    KalkLink.fragmentsIn(text).forEach(function (fragment) {
+      const link = KalkLink.linkOf(fragment);
+      if (!link || KalkLink.fragmentOf(link).length > KalkLink.LIMIT) unread++;
+      else if (link.party) sheets.push.apply(sheets, link.party);
+      else sheets.push(link);
+    });
+    if (!sheets.length && !unread) {
+      say(tab, 'W tym tekście nie ma linków do kart ani do drużyny; listy kart nic nie zmieniło.');
+    } else {
+      const added = addLinkSheets(tab, sheets);
+      sayAdded(tab, 'z wklejonych linków', added.length, sheets.length - added.length, unread);
+    }
+    settle(tab);
+  }
+  // The link that carries every listed sheet from the page at `address`; null
+  // where the party passes the bound, and the player is told how many sheets fit.
+  function linkToShareParty(tab, address) {
+    const party = listed(tab).map(function (id) { return sheetTexts(tab, id); });
+    const link = address + KalkLink.partyFragment(party);
+    if (link.length <= KalkLink.LIMIT) return link;
+    let fit = 0;
+    while ((address + KalkLink.partyFragment(party.slice(0, fit + 1))).length <= KalkLink.LIMIT) fit++;
+    say(tab, 'Drużyna jest za duża na jeden link: zmieści się w nim ' + fit + ' z ' + party.length + ' kart. ' +
+      'Całą drużynę przekażesz w pliku: „Zapisz karty do pliku”.');
+    return null;
+  }
   function openBackup(tab, text) {
     const backup = KalkSheets.readBackup(text);
     if (backup.problem) {
@@ -410,7 +468,8 @@ const KalkTab = (function (KalkSheets, KalkLink) {
     },
     typeInto: typeInto, keepResults: keepResults, chooseSheet: chooseSheet, addNewSheet: addNewSheet,
     removeShownSheet: removeShownSheet, undoRemoval: undoRemoval, canUndo: canUndo, press: press,
-    takeWaitingPress: takeWaitingPress, linkToShare: linkToShare,
+    takeWaitingPress: takeWaitingPress, linkToShare: linkToShare, linkToShareParty: linkToShareParty,
+    openPastedLinks: openPastedLinks,
     followAddress: followAddress, takeOtherTabsWrites: takeOtherTabsWrites, takeStorageAgain: takeStorageAgain, openBackup: openBackup,
     shownSheet: shownSheet, listed: listed, sheetTexts: sheetTexts, sheetLabel: sheetLabel, partyName: partyName,
     keepsSheets: function (tab) { return KalkSheets.keepsSheets(tab.store); },

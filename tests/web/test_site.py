@@ -461,6 +461,57 @@ class SiteTest(unittest.TestCase):
         self.wait_for(lambda: self.js("return window.sharedWith") is not None, "the link handed to the share sheet")
         return self.js("return window.sharedWith")
 
+    def test_udostepnij_druzyne_carries_six_named_sheets_to_a_new_profile(self):
+        names = ["Geralt z Rivii", "Żaneta Łęcka", "Ala, ma kota!", "Zbój.", "koniec", "x_"]
+        texts = [["12"] + ["10"] * 9, ["5.", "", "-7", "$1F", "ą", "(2)", "3?", "x", "%101", "5~"],
+                 ["1", "2", "3", "4", "5", "6", "7", "8", "9", "10"], ["ąęł", "0", "0", "0", "0", "0", "0", "0", "0", "#1"],
+                 ["99", "a,b", "=", "&", "+5", "0", "0", "0", "0", "0"], ["3"] * 10]
+        self.visit()
+        self.give_file(backup_file([[name] + sheet + ["", ""] for name, sheet in zip(names, texts)]))
+        self.wait_for(lambda: len(self.choices()) == 7, "the file read")
+        self.choose(0)
+        self.browser.find_element(By.ID, "remove-sheet").click()  # the starting sheet: six are left
+        self.wait_for(lambda: len(self.choices()) == 6, "the starting sheet removed")
+        self.browser.find_element(By.ID, "party-toggle").click()
+        self.js("window.sharedWith = null;"
+                "navigator.share = data => { window.sharedWith = data.url; return Promise.resolve(); };")
+        self.browser.find_element(By.ID, "share-party").click()
+        self.wait_for(lambda: self.js("return window.sharedWith") is not None, "the party's link handed on")
+        link = self.js("return window.sharedWith")
+        self.assertLessEqual(len(link), 2000)
+        # Another device: a browser with a profile of its own.
+        other, profile = start_browser()
+        self.addCleanup(profile.cleanup)
+        self.addCleanup(other.quit)
+        mine = self.browser
+        self.browser = other
+        try:
+            self.open_link(link[len(self.host.url):])
+            self.wait_for(lambda: self.js("return !document.getElementById('party').hidden"), "the party shown")
+            # A first visit at a link makes no starting sheet: the party's six are the list.
+            self.assertEqual([sheet[:11] for sheet in self.kept()], [[n] + t for n, t in zip(names, texts)])
+            self.wait_for(lambda: self.status().startswith("Dodano z linku drużyny 6 kart."), "the sheets counted")
+            self.assertEqual(self.js("return document.getElementById('party-rows').rows.length"), 6)
+        finally:
+            self.browser = mine
+
+    def test_wklej_linki_adds_every_sheet_of_a_chat_s_messages_and_counts_them(self):
+        with open(os.path.join(HERE, "node", "chat_transcript.txt"), encoding="utf-8") as f:
+            transcript = f.read()
+        self.visit()
+        self.browser.find_element(By.ID, "paste-links").click()
+        self.wait_for(lambda: self.js("return document.getElementById('paste').open"), "the box shown")
+        self.assertEqual(self.js("return document.activeElement.id"), "pasted")
+        # Pasted as the system's clipboard puts text in a field: at once, line breaks and all.
+        self.js("const box = document.getElementById('pasted'); box.value = arguments[0];"
+                "box.dispatchEvent(new Event('input', { bubbles: true }))", transcript)
+        self.browser.find_element(By.ID, "paste-add").click()
+        self.wait_for(lambda: "1 linku nie da się odczytać" in self.status(), "the links counted")
+        self.assertTrue(self.status().startswith(
+            "Dodano z wklejonych linków 4 karty. 1 już była na liście. 1 linku nie da się odczytać."), self.status())
+        self.assertEqual([sheet[0] for sheet in self.kept()], ["", "Geralt", "Jaskier", "Yennefer", "Ciri"])
+        self.assertEqual(self.js("return document.activeElement.id"), "paste-links")
+
     def test_links_arrive_whole_through_autolinkers_in_chat_messages(self):
         # Opened through a link that carried a query (a chat's tracking token): the shared link leaves it behind.
         self.browser.get(self.host.url + "?utm_source=czat&fbclid=abc")
@@ -1168,7 +1219,7 @@ class SiteTest(unittest.TestCase):
 
         self.browser.find_element(By.ID, "press").click()
         order = ["sheet-choice", "sheet-name", "new-sheet", "remove-sheet", "share", "show-qr", "party-toggle",
-                 "save-file", "load-file"]
+                 "save-file", "load-file", "paste-links"]
         reached = []
         for _ in order:
             ActionChains(self.browser).send_keys(Keys.TAB).perform()
@@ -1195,7 +1246,7 @@ class SiteTest(unittest.TestCase):
         tab_to("party-toggle", "show-qr")
         ActionChains(self.browser).send_keys(Keys.ENTER).perform()
         self.wait_for(lambda: self.js("return !document.getElementById('party').hidden"), "Enter on Drużyna")
-        for _ in range(4):  # past Zapisz, Wczytaj and the table's frame, which scrolls by keys, to the first row
+        for _ in range(5):  # past Zapisz, Wczytaj, Wklej and the table's frame, which scrolls by keys, to the first row
             ActionChains(self.browser).send_keys(Keys.TAB).perform()
         self.assertEqual(self.js("return document.activeElement.closest('#party-rows') && "
                                  "document.activeElement.textContent"), "Bez imienia (poziom 1: 0, 0, 0)")

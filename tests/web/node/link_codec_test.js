@@ -76,3 +76,49 @@ test('what is not a good sheet is told apart from what is no sheet at all', func
     assert.strictEqual(KalkLink.sheetOf(fragment), null, fragment);
   });
 });
+
+// A party in one link: random parties come back exactly, pass two real autolinkers
+// whole in a chat's message, and read as broken where only sheets' links are read
+// (release 1.3.0 reads them as `sheetOf` does), so that release changes nothing.
+test('random parties come back exactly from their links, whole through autolinkers, broken to a sheet\'s reader', function () {
+  const LinkifyIt = require('linkify-it');
+  const linkifyjs = require('linkifyjs');
+  const linkifyIt = new LinkifyIt();
+  const next = generator(20261217);
+  const address = 'https://gracze.example.pl/kalkulator/';
+  for (let run = 0; run < 100; run++) {
+    const party = [];
+    for (let n = 1 + next(6); n > 0; n--) {
+      const texts = [];
+      for (let i = 0; i < 10; i++) texts.push(randomText(next, 4));
+      party.push({ texts: texts, name: next(4) ? randomText(next, 10) : '' });
+    }
+    const fragment = KalkLink.partyFragment(party.map(function (sheet) { return { fields: sheet.texts, name: sheet.name }; }));
+    assert.match(fragment, /^#karta=[A-Za-z0-9\-._~$%,=]*[A-Za-z0-9]$/, fragment);
+    assert.deepStrictEqual(KalkLink.linkOf(fragment), { party: party }, fragment);
+    assert.strictEqual(KalkLink.fragmentOf(KalkLink.linkOf(fragment)), fragment);
+    assert.strictEqual(KalkLink.sheetOf(fragment), false, fragment);
+    const link = address + fragment;
+    for (const message of ['Drużyna: ' + link + '.', 'Cała drużyna (' + link + ')!', '<' + link + '>', '[drużyna](' + link + ')']) {
+      assert.deepStrictEqual((linkifyIt.match(message) || []).map(function (found) { return found.url; }), [link], message);
+      assert.deepStrictEqual(linkifyjs.find(message, 'url').map(function (found) { return found.href; }), [link], message);
+    }
+  }
+});
+
+test('six ordinary named sheets fit in one party\'s link of 2,000 characters', function () {
+  const names = ['Geralt z Rivii', 'Yennefer', 'Jaskier', 'Zoltan Chivay', 'Ciri', 'Triss Merigold'];
+  const party = names.map(function (name, i) {
+    return { name: name, fields: [String(10 + i), '15', '8', '20', '10', '5', '30', '12', '10', '14'] };
+  });
+  const link = 'https://gracze.example.pl/kalkulator-treningu/' + KalkLink.partyFragment(party);
+  assert.ok(link.length <= KalkLink.LIMIT, link.length + ' characters');
+});
+
+test('links are picked out of a chat\'s messages, punctuation and brackets around them left out', function () {
+  const sheet = KalkLink.sheetFragment(['12', '10', '10', '10', '10', '10', '10', '10', '10', '5.'], 'Ala');
+  const party = KalkLink.partyFragment([{ name: 'Borys', fields: ['3', '0', '0', '0', '0', '0', '0', '0', '0', '0'] }]);
+  const text = 'Moja karta: https://x.pl/k/' + sheet + '.\n<https://x.pl/k/' + party + '>\n' +
+    '[tu](https://x.pl/k/' + sheet + '), i https://x.pl/k/#karta=1,2 oraz #inny';
+  assert.deepStrictEqual(KalkLink.fragmentsIn(text), [sheet, party, sheet, '#karta=1,2']);
+});

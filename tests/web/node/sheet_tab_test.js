@@ -120,6 +120,57 @@ test('a press made before the module is ready waits for it, and is dropped where
   assert.strictEqual(KalkTab.takeWaitingPress(tab), null);
 });
 
+// A chat's messages pasted at once: five links (one twice, one cut short, one a
+// party's) between lines of text, with a Markdown link and angle brackets.
+test('links pasted from a chat: every sheet and party added once, and one message counts them', function () {
+  const fs = require('fs');
+  const transcript = fs.readFileSync(path.join(__dirname, 'chat_transcript.txt'), 'utf8');
+  const tab = openTab(new Map());
+  KalkTab.openPastedLinks(tab, transcript);
+  const view = KalkTab.takeView(tab);
+  const names = KalkTab.listed(tab).map(function (id) { return KalkTab.sheetTexts(tab, id).name; });
+  assert.deepStrictEqual(names, ['', 'Geralt', 'Jaskier', 'Yennefer', 'Ciri']);
+  assert.deepStrictEqual(KalkTab.sheetTexts(tab, KalkTab.listed(tab)[4]).fields, ['8', '18', '16', '12', '10', '5', '14', '8', '6', '4']);
+  assert.strictEqual(view.saying.text, 'Dodano z wklejonych linków 4 karty. 1 już była na liście. 1 linku nie da się odczytać.');
+  // The same text again adds nothing; a text with no link says so and changes nothing.
+  KalkTab.openPastedLinks(tab, transcript);
+  assert.strictEqual(KalkTab.takeView(tab).saying.text,
+    'Nie dodano z wklejonych linków żadnej karty. 5 już było na liście. 1 linku nie da się odczytać.');
+  KalkTab.openPastedLinks(tab, 'Do zobaczenia w sobotę!');
+  assert.match(KalkTab.takeView(tab).saying.text, /nie ma linków/);
+  assert.strictEqual(KalkTab.listed(tab).length, 5);
+});
+
+// The party's link: every listed sheet, and past the bound, how many fit.
+test('the party\'s link carries every sheet; opened, it adds those not listed and shows the party', function () {
+  const items = new Map();
+  const tab = openTab(items);
+  KalkTab.typeInto(tab, tab.shown, 'name', 'Geralt');
+  KalkTab.addNewSheet(tab);
+  KalkTab.typeInto(tab, tab.shown, 0, '7');
+  const address = 'https://gracze.example.pl/kalkulator/';
+  const link = KalkTab.linkToShareParty(tab, address);
+  const other = openTab(new Map(), null, 'b');
+  KalkTab.typeInto(other, other.shown, 'name', 'Geralt');  // the same sheet is there already
+  KalkTab.takeView(other);
+  KalkTab.followAddress(other, null, KalkLink.linkOf(link.slice(address.length)), false);
+  const view = KalkTab.takeView(other);
+  assert.strictEqual(view.party, true);
+  assert.deepStrictEqual(KalkTab.listed(other).map(function (id) { return KalkTab.sheetTexts(other, id).fields[0]; }), ['1', '7']);
+  assert.strictEqual(view.saying.text, 'Dodano z linku drużyny 1 kartę. 1 już była na liście.');
+  // Past the bound: no link, and how many sheets would fit.
+  for (let i = 0; i < 60; i++) {
+    KalkTab.addNewSheet(tab);
+    KalkTab.typeInto(tab, tab.shown, 'name', 'Postać numer ' + i);
+  }
+  assert.strictEqual(KalkTab.linkToShareParty(tab, address), null);
+  const said = KalkTab.takeView(tab).saying.text;
+  const fit = Number(said.match(/zmieści się w nim (\d+) z 62 kart/)[1]);
+  const sheets = KalkTab.listed(tab).map(function (id) { return KalkTab.sheetTexts(tab, id); });
+  assert.ok((address + KalkLink.partyFragment(sheets.slice(0, fit))).length <= KalkLink.LIMIT, said);
+  assert.ok((address + KalkLink.partyFragment(sheets.slice(0, fit + 1))).length > KalkLink.LIMIT, said);
+});
+
 // Tab A types level 13 while the storage is full; room comes back and tab B types
 // 14, kept, with no warning. Whether A goes on (and hears of B's write, or not)
 // or is closed and reopened from its history entry, and whatever A's clock says,
