@@ -24,7 +24,7 @@ release_packages=(cmake make python3 "${mingw_i686[@]}" emscripten esbuild librs
 # git builds the changelog check's stand-in histories; the tree itself needs none.
 test_packages=("${run_packages[@]}" "${release_packages[@]}" "${mingw_x86_64[@]}"
   git g++ ccache libgtest-dev libbenchmark-dev clang-14 libclang-rt-14-dev clang-format-14
-  nodejs chromium chromium-driver webkit2gtk-driver firefox-esr python3-selenium python3-pil zbar-tools)
+  nodejs chromium chromium-driver webkit2gtk-driver firefox-esr python3-selenium python3-pil zbar-tools poppler-utils)
 vm_packages=("${test_packages[@]}" qemu-system-x86 debootstrap e2fsprogs)
 fuzz_packages=(cmake make python3 ccache clang-14 libclang-rt-14-dev)
 

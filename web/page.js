@@ -203,6 +203,7 @@
     }
     function toggleParty(open) {
       party.hidden = !open;
+      document.body.classList.toggle('party-open', open);  // on paper, the party alone
       document.getElementById('party-toggle').setAttribute('aria-expanded', String(open));
       if (open) drawParty();
     }

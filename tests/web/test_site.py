@@ -495,6 +495,52 @@ class SiteTest(unittest.TestCase):
         finally:
             self.browser = mine
 
+    def printed(self, name):
+        """The page as Chromium prints it to PDF at the page's own paper size: its pages' sizes
+        in points (poppler's pdfinfo) and its text (pdftotext), written out to `name` too."""
+        pdf = base64.b64decode(self.browser.execute_cdp_cmd("Page.printToPDF", {"preferCSSPageSize": True})["data"])
+        path = os.path.join(tempfile.mkdtemp(), name)
+        self.addCleanup(shutil.rmtree, os.path.dirname(path))
+        with open(path, "wb") as f:
+            f.write(pdf)
+        info = subprocess.run(["pdfinfo", "-f", "1", "-l", "99", path], capture_output=True, text=True, check=True).stdout
+        sizes = {tuple(round(float(v)) for v in m) for m in re.findall(r"size:\s+([\d.]+) x ([\d.]+) pts", info)}
+        text = subprocess.run(["pdftotext", "-raw", path, "-"], capture_output=True, text=True, check=True).stdout
+        return sizes, text
+
+    @chromium_only("printing to PDF is asked through DevTools")
+    def test_printing_gives_the_party_on_landscape_a4_or_the_shown_sheet_plain(self):
+        names = ["Geralt z Rivii, wiedźmin ze Szkoły Wilka", "Żaneta Łęcka", "Ala", "Zbój", "Borys", "Ciri"]
+        sheets = [[name, str(10 + i), "15", "8", "20", "10", "5", "30", "12", "10", "14", "", ""]
+                  for i, name in enumerate(names)]
+        self.visit()
+        self.give_file(backup_file(sheets))
+        self.wait_for(lambda: len(self.choices()) == 7, "the file read")
+        self.browser.find_element(By.ID, "party-toggle").click()
+        self.wait_for(lambda: "…" not in self.js("return document.getElementById('party-rows').textContent"),
+                      "the party's results")
+        cells = self.js("return [...document.querySelectorAll('#party tr')].map(r => [...r.cells].map(c => c.textContent))")
+        sizes, text = self.printed("druzyna.pdf")
+        self.assertEqual(sizes, {(842, 595)}, "not A4 landscape")
+        squeezed = re.sub(r"\s+", "", text)
+        for row in cells:  # every header and cell, whole (a header wrapped over lines is read without its breaks)
+            for cell in row:
+                self.assertIn(re.sub(r"\s+", "", cell), squeezed, f"{cell!r} not printed")
+        for absent in ("OBLICZ", "Udostępnij", "Dodano", "Wczytano", "Karta", "Podaj swój poziom"):
+            self.assertNotIn(absent, text)
+        # The party closed: the shown sheet, plain, with its results, on portrait A4.
+        self.browser.find_element(By.ID, "party-toggle").click()
+        self.choose(1)
+        self.press()
+        self.wait_for(lambda: self.results() != ["", ""], "a press")
+        total, total_sum = self.results()
+        sizes, text = self.printed("karta.pdf")
+        self.assertEqual(sizes, {(595, 842)}, "not A4 portrait")
+        for seen in ("Podaj swój poziom:", "Siła", "Wiedza", names[0], total, total_sum):
+            self.assertIn(seen, text)
+        for absent in ("OBLICZ", "Drużyna", "Udostępnij", "Nowa karta"):
+            self.assertNotIn(absent, text)
+
     def test_wklej_linki_adds_every_sheet_of_a_chat_s_messages_and_counts_them(self):
         with open(os.path.join(HERE, "node", "chat_transcript.txt"), encoding="utf-8") as f:
             transcript = f.read()
