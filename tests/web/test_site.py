@@ -1418,13 +1418,14 @@ class SiteTest(unittest.TestCase):
             self.assertEqual(self.texts()[:10], ["1", "0", "4"] + ["0"] * 7, f"{what}: the reload lost the sheet")
             self.assert_console_clean()
 
-    def axe_violations(self):
-        """What axe-core finds against WCAG 2.0-2.2 A/AA and its best practices: [rule, [places]]."""
+    def axe_violations(self, within="document"):
+        """What axe-core finds against WCAG 2.0-2.2 A/AA and its best practices: [rule, [places]]
+        (`within`: a script's expression for the part of the page to check, the whole by default)."""
         with open(AXE, encoding="utf-8") as f:
             self.js(f.read())
         return self.browser.execute_async_script("""
             const done = arguments[0];
-            axe.run(document, { runOnly: { type: 'tag', values: ['wcag2a', 'wcag2aa', 'wcag21a', 'wcag21aa',
+            axe.run(""" + within + """, { runOnly: { type: 'tag', values: ['wcag2a', 'wcag2aa', 'wcag21a', 'wcag21aa',
                                                                  'wcag22a', 'wcag22aa', 'best-practice'] } })
               .then(r => done(r.violations.map(v => [v.id, v.nodes.map(n => n.target.join(' '))])));""")
 
@@ -1459,6 +1460,13 @@ class SiteTest(unittest.TestCase):
                 self.browser.find_element(By.ID, "a2").click()  # its hint shown
                 self.assertEqual(self.js("return document.getElementById('h2').hidden"), False, where)
                 self.assertEqual(self.axe_violations(), [], where)
+                # The QR code's dialog and the box for pasted links, open.
+                for button, dialog, close in (("show-qr", "qr", "qr-close"), ("paste-links", "paste", "paste-cancel")):
+                    self.browser.find_element(By.ID, button).click()
+                    self.wait_for(lambda: self.js("return document.getElementById(arguments[0]).open", dialog), dialog)
+                    # A modal dialog leaves the page under it inert: the dialog is what can be used.
+                    self.assertEqual(self.axe_violations(f"document.getElementById('{dialog}')"), [], f"{where}, {dialog}")
+                    self.browser.find_element(By.ID, close).click()
                 self.assertEqual(self.js("return [document.querySelectorAll('main').length, "
                                          "[...document.querySelectorAll('h1')].map(h => h.textContent)]"),
                                  [1, ["Kalkulator treningu"]], where)
