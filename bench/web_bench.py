@@ -10,7 +10,8 @@ and, asked for, Lighthouse's mobile performance score. Medians of the runs.
 With --baseline-site (an earlier commit's site, built by scripts/web/build there),
 also the party's figures beside it: a key typed with "Drużyna" open at 300 kept
 sheets, a 4,000-sheet backup file read (here and in another tab), another sheet
-chosen, and the characters a removed sheet frees in the storage."""
+chosen, and the characters a removed sheet frees in the storage. On the site, also the time
+"Pokaż kod QR" takes to show its code."""
 import argparse
 import json
 import os
@@ -243,6 +244,24 @@ def removal_frees(browser, url):
         })();""")
 
 
+def qr_code_ms(browser, url):
+    """On the site, "Pokaż kod QR" pressed for an ordinary named sheet: from the press to
+    the code drawn in its open dialog (the worker started, its encoder read, the code drawn)."""
+    browser.get("about:blank")  # a load of its own, not a move within the page
+    browser.get(url + "#karta=12,10,15,8,20,10,5,30,12,10,imie=Geralt")
+    return browser.execute_async_script("""
+        const done = arguments[0];
+        (function wait() {
+          if (document.getElementById('h0').textContent === '') return setTimeout(wait, 5);
+          const start = performance.now();
+          document.getElementById('show-qr').click();
+          (function drawn() {
+            if (!document.getElementById('qr').open) return setTimeout(drawn, 1);
+            done(performance.now() - start);
+          })();
+        })();""")
+
+
 def party_figures(browser, sites, runs):
     """The party's figures of each site folder: medians of `runs`, each on a host of its own."""
     figures = []
@@ -346,6 +365,9 @@ def main():
                 scored.append(lighthouse(host.url, work))
             party = party_figures(browser, [args.site, args.baseline_site], max(3, args.runs // 5)) \
                 if args.baseline_site else None
+            qr = []
+            for _ in range(args.runs):
+                qr.append(qr_code_ms(browser, host.url))
             browser.get("file://" + page)
             press_ms = browser.execute_async_script("""
                 const presses = arguments[0], done = arguments[1], form = document.getElementById('calculator');
@@ -372,6 +394,7 @@ def main():
         ("worker, new tab, 50 kept sheets' first result (ms) / one kept sheet's", median(fifty, "first"),
          median(one, "first"), "<= 1.10"),
         ("one press, nine \"99\"s (ms)", press_ms, None, "< 1 ms"),
+        ("\"Pokaż kod QR\": from the press to the code shown (ms)", statistics.median(qr), None, ""),
     ]
     if args.lighthouse:
         rows += [("Lighthouse, mobile: performance score (0-100) / bare page", median(scored, "score"),

@@ -130,17 +130,26 @@
     }
 
     // A press: the results of the sheet shown at that moment, kept with it.
-    function calculate(press) {
+    function calculate(press, again) {
       const results = resultsOf(press.texts);
       total.value = results[0];
       sum.value = results[1];
       announce.textContent = labelOf(total) + ' ' + total.value + '. ' + labelOf(sum) + ' ' + sum.value + '.';
-      // Another tab changed the sheet's texts just before: the press is made again on them.
-      if (!act('keepResults', press.sheet, results, press.texts) && press.sheet === seenSheet) calculateWhenReady();
+      // The sheet holds other texts than the press took (another tab changed them just
+      // before): the press is made once more, on what the fields show then.
+      if (!act('keepResults', press.sheet, results, press.texts) && press.sheet === seenSheet && !again) {
+        calculateWhenReady(true);
+      }
     }
-    function calculateWhenReady() {
+    function calculateWhenReady(again) {
+      if (again) {
+        // A text the fields show that the sheet does not hold came with no input event
+        // (a browser's autofill): it is taken as typed, so what is calculated is kept.
+        const held = KalkTab.shownSheet(tab).fields;
+        fields.forEach(function (field, i) { if (field.value !== held[i]) act('typeInto', seenSheet, i, field.value); });
+      }
       const press = act('press', fieldTexts(), core !== null);  // the texts are taken at the press
-      if (press) calculate(press);
+      if (press) calculate(press, again);
     }
 
     const statusLine = KalkStatusLine.openStatusLine(document.getElementById('sheet-status'));

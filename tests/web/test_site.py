@@ -541,6 +541,19 @@ class SiteTest(unittest.TestCase):
         for absent in ("OBLICZ", "Drużyna", "Udostępnij", "Nowa karta"):
             self.assertNotIn(absent, text)
 
+    def test_texts_put_in_without_an_input_event_are_calculated_and_kept_at_a_press(self):
+        # As a browser's autofill puts texts in: no input event. OBLICZ, pressed twice, answers
+        # at once each time with the results of what the fields show, and keeps those texts.
+        self.visit()
+        self.js("document.getElementById('level').value = '12'; document.getElementById('a3').value = '40';")
+        texts = ["12", "0", "0", "0", "40", "0", "0", "0", "0", "0"]
+        expected = native_answers(texts)[:2]
+        for _ in range(2):
+            self.js("document.getElementById('total').value = ''")
+            self.press()
+            self.wait_for(lambda: self.results() == expected, "the press answered")
+        self.assertEqual(self.kept(), [[""] + texts + expected])
+
     def test_wklej_linki_adds_every_sheet_of_a_chat_s_messages_and_counts_them(self):
         with open(os.path.join(HERE, "node", "chat_transcript.txt"), encoding="utf-8") as f:
             transcript = f.read()
