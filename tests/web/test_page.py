@@ -52,6 +52,9 @@ class PageTest(unittest.TestCase):
             browser.console_problems(self.browser)
         if browser.engine == "chromium":
             self.browser.get_log("performance")  # what came before (the browser's own start page) is not the page's
+        # A load of its own: the same address again is taken for a reload, which brings back
+        # what the last test left in the history entry (from disk the entry keeps the sheets).
+        self.browser.get("about:blank")
         self.browser.get("file://" + (page or PAGE))
         if not page:
             self.wait_for(lambda: self.js("return document.getElementById('h0').textContent") != "", "module ready")
