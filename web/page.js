@@ -268,6 +268,16 @@
         }, function () {});
     }
 
+    // Sheets links added, each given the results a press would keep, once the module is there.
+    function pressAdded() {
+      KalkTab.takeSheetsToPress(tab).forEach(function (id) {
+        const texts = KalkTab.sheetTexts(tab, id).fields;
+        const results = resultsOf(texts);
+        act('keepAddedResults', id, results, texts);
+        if (id === seenSheet) drawFields({ shown: id });
+      });
+    }
+
     // What the last event changed, drawn.
     function draw() {
       const view = KalkTab.takeView(tab);
@@ -294,6 +304,7 @@
       if (view.address) drawAddress(view);
       if (view.said) KalkStatusLine.sayOnStatusLine(statusLine, view.saying.text, view.saying.link);
       if (view.askToKeep) askToKeepStorage();
+      if (core) pressAdded();
     }
 
     // Every sheet into one file, and a file's sheets added to the list.
@@ -516,6 +527,7 @@
       core = module;
       const press = act('takeWaitingPress');
       if (press) calculate(press);
+      pressAdded();
       attributes.forEach(updateHint);
       if (!party.hidden) drawParty();
       const open = attributes.filter(function (field) {

@@ -40,6 +40,7 @@ const KalkTab = (function (KalkSheets, KalkLink) {
       entryText: '',
       brokenLinkSaid: false,
       waitingPress: null,
+      toPress: [],
       view: freshView(),
     };
   }
@@ -206,15 +207,30 @@ const KalkTab = (function (KalkSheets, KalkLink) {
   // False where it is no longer shown, or its texts changed meanwhile in another
   // tab: the fields are drawn again, and the press is to be made again.
   function keepResults(tab, seen, results, texts) {
-    KalkSheets.readStoredSheet(tab.store, seen);
-    const now = KalkSheets.plainSheet(tab.store, seen);
-    if (!stillShown(tab, seen) || texts.some(function (text, i) { return text !== now.fields[i]; })) {
-      settle(tab);
-      return false;
-    }
-    KalkSheets.changeSheet(tab.store, seen, 'results', results);
+    const kept = stillShown(tab, seen) && keepResultsOf(tab, seen, results, texts);
     settle(tab);
+    return kept;
+  }
+  // The results worked out from `texts` kept with sheet `id`, where it is listed and
+  // still holds those texts.
+  function keepResultsOf(tab, id, results, texts) {
+    KalkSheets.readStoredSheet(tab.store, id);
+    if (!KalkSheets.isListed(tab.store, id)) return false;
+    const now = KalkSheets.plainSheet(tab.store, id);
+    if (texts.some(function (text, i) { return text !== now.fields[i]; })) return false;
+    KalkSheets.changeSheet(tab.store, id, 'results', results);
     return true;
+  }
+  // Sheets that links added with no results, once each: the page works their
+  // results out as a press would, and keeps them (`keepAddedResults`).
+  function takeSheetsToPress(tab) {
+    const ids = tab.toPress;
+    tab.toPress = [];
+    return ids;
+  }
+  function keepAddedResults(tab, id, results, texts) {
+    keepResultsOf(tab, id, results, texts);
+    settle(tab);
   }
   function chooseSheet(tab, id) {
     if (KalkSheets.isListed(tab.store, id) && id !== tab.shown) show(tab, id);
@@ -351,6 +367,7 @@ const KalkTab = (function (KalkSheets, KalkLink) {
       }
     });
     if (added.length) show(tab, added[0]);
+    tab.toPress = tab.toPress.concat(added);
     return added;
   }
   function sayAdded(tab, from, added, already, unread) {
@@ -469,7 +486,7 @@ const KalkTab = (function (KalkSheets, KalkLink) {
     typeInto: typeInto, keepResults: keepResults, chooseSheet: chooseSheet, addNewSheet: addNewSheet,
     removeShownSheet: removeShownSheet, undoRemoval: undoRemoval, canUndo: canUndo, press: press,
     takeWaitingPress: takeWaitingPress, linkToShare: linkToShare, linkToShareParty: linkToShareParty,
-    openPastedLinks: openPastedLinks,
+    openPastedLinks: openPastedLinks, takeSheetsToPress: takeSheetsToPress, keepAddedResults: keepAddedResults,
     followAddress: followAddress, takeOtherTabsWrites: takeOtherTabsWrites, takeStorageAgain: takeStorageAgain, openBackup: openBackup,
     shownSheet: shownSheet, listed: listed, sheetTexts: sheetTexts, sheetLabel: sheetLabel, partyName: partyName,
     keepsSheets: function (tab) { return KalkSheets.keepsSheets(tab.store); },

@@ -475,7 +475,9 @@ class SiteTest(unittest.TestCase):
         self.browser.find_element(By.ID, "party-toggle").click()
         self.js("window.sharedWith = null;"
                 "navigator.share = data => { window.sharedWith = data.url; return Promise.resolve(); };")
-        self.browser.find_element(By.ID, "share-party").click()
+        # From the keyboard: WebKit's click at the foot of the view may land beside the button.
+        self.js("document.getElementById('share-party').focus()")
+        ActionChains(self.browser).send_keys(Keys.ENTER).perform()
         self.wait_for(lambda: self.js("return window.sharedWith") is not None, "the party's link handed on")
         link = self.js("return window.sharedWith")
         self.assertLessEqual(len(link), 2000)
@@ -492,6 +494,10 @@ class SiteTest(unittest.TestCase):
             self.assertEqual([sheet[:11] for sheet in self.kept()], [[n] + t for n, t in zip(names, texts)])
             self.wait_for(lambda: self.status().startswith("Dodano z linku drużyny 6 kart."), "the sheets counted")
             self.assertEqual(self.js("return document.getElementById('party-rows').rows.length"), 6)
+            # Each sheet keeps the results a press would, as a sheet's link does; the shown one shows them.
+            self.wait_for(lambda: all(sheet[11] for sheet in self.kept()), "the results kept")
+            self.assertEqual([sheet[11] for sheet in self.kept()], [native_answers(t)[0] for t in texts])
+            self.assertEqual(self.results(), native_answers(texts[0])[:2])
         finally:
             self.browser = mine
 
@@ -570,6 +576,10 @@ class SiteTest(unittest.TestCase):
             "Dodano z wklejonych linków 4 karty. 1 już była na liście. 1 linku nie da się odczytać."), self.status())
         self.assertEqual([sheet[0] for sheet in self.kept()], ["", "Geralt", "Jaskier", "Yennefer", "Ciri"])
         self.assertEqual(self.js("return document.activeElement.id"), "paste-links")
+        # The sheets added keep the results a press would, and the first of them, shown, shows them.
+        self.wait_for(lambda: all(sheet[11] for sheet in self.kept()[1:]), "the results kept")
+        self.assertEqual([sheet[11] for sheet in self.kept()[1:]], [native_answers(s[1:11])[0] for s in self.kept()[1:]])
+        self.assertEqual(self.results(), native_answers(self.kept()[1][1:11])[:2])
 
     def test_links_arrive_whole_through_autolinkers_in_chat_messages(self):
         # Opened through a link that carried a query (a chat's tracking token): the shared link leaves it behind.

@@ -132,6 +132,13 @@ test('links pasted from a chat: every sheet and party added once, and one messag
   assert.deepStrictEqual(names, ['', 'Geralt', 'Jaskier', 'Yennefer', 'Ciri']);
   assert.deepStrictEqual(KalkTab.sheetTexts(tab, KalkTab.listed(tab)[4]).fields, ['8', '18', '16', '12', '10', '5', '14', '8', '6', '4']);
   assert.strictEqual(view.saying.text, 'Dodano z wklejonych linków 4 karty. 1 już była na liście. 1 linku nie da się odczytać.');
+  // The four added are to be pressed, once; results kept for texts a sheet still holds, not for others.
+  const added = KalkTab.listed(tab).slice(1);
+  assert.deepStrictEqual(KalkTab.takeSheetsToPress(tab), added);
+  assert.deepStrictEqual(KalkTab.takeSheetsToPress(tab), []);
+  KalkTab.keepAddedResults(tab, added[0], ['76', '5 / 0'], KalkTab.sheetTexts(tab, added[0]).fields);
+  KalkTab.keepAddedResults(tab, added[1], ['1', '1 / 1'], ['0'].concat(KalkTab.sheetTexts(tab, added[1]).fields.slice(1)));
+  assert.deepStrictEqual([0, 1].map(function (i) { return KalkTab.sheetTexts(tab, added[i]).results; }), [['76', '5 / 0'], ['', '']]);
   // The same text again adds nothing; a text with no link says so and changes nothing.
   KalkTab.openPastedLinks(tab, transcript);
   assert.strictEqual(KalkTab.takeView(tab).saying.text,

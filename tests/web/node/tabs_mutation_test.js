@@ -38,7 +38,7 @@ const RULES = [
   ['the focus leaves the fields of a sheet removed elsewhere', 'sheet_tab.js',
     '      tab.view.focusOut = true;\n      showKept(tab);', '      showKept(tab);'],
   ['a press on texts changed meanwhile keeps nothing', 'sheet_tab.js',
-    ' || texts.some(function (text, i) { return text !== now.fields[i]; })', ''],
+    '    if (texts.some(function (text, i) { return text !== now.fields[i]; })) return false;\n', ''],
   ['a waiting change yields to a kept change it never saw', 'sheet_store.js',
     '    bases.forEach(function (base, part) {\n      if (!unseen(part)) return;', '    bases.forEach(function (base, part) {\n      return;'],
   ['a clear is found by the storage\'s mark', 'sheet_store.js',
