@@ -46,6 +46,10 @@ class _Files(http.server.SimpleHTTPRequestHandler):
         pass
 
 
+# Every port a host of this process has had.
+USED_PORTS = set()
+
+
 class SiteHost:
     """cache_seconds: how long the host lets browsers keep each file (Cache-Control:
     max-age), as common static hosts do for ten minutes or more; by default it says
@@ -88,8 +92,20 @@ class SiteHost:
                 super().end_headers()
 
         handler = functools.partial(Logged, directory=self.folder)
-        self.server = http.server.ThreadingHTTPServer(("127.0.0.1", self.port), handler)
-        self.port = self.server.server_address[1]
+        # A new host never takes a port an earlier one of this process had: a browser shared
+        # by many tests keeps each origin's storage, worker and caches. (A host started again
+        # keeps its own port, as a site that went offline comes back at its address.)
+        refused = []
+        while True:
+            server = http.server.ThreadingHTTPServer(("127.0.0.1", self.port), handler)
+            if self.port or server.server_address[1] not in USED_PORTS:
+                break
+            refused.append(server)  # held open, so that the next try gets another port
+        for other in refused:
+            other.server_close()
+        self.server = server
+        self.port = server.server_address[1]
+        USED_PORTS.add(self.port)
         threading.Thread(target=self.server.serve_forever, daemon=True).start()
         return self
 
