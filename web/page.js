@@ -373,19 +373,26 @@
       return { fields: fieldTexts(), name: nameField.value };  // as the player sees it
     }
 
-    // The shown sheet's link as a QR code, for a phone's camera across the table:
+    // A sheet's or the party's link as a QR code, for a phone's camera across the table:
     // worked out by the site's worker (qr.js), drawn dark on light in either theme
     // with its quiet zone of four modules, the link under it as text.
     const qrButton = document.getElementById('show-qr');
+    const partyQrButton = document.getElementById('show-party-qr');
     const qrDialog = document.getElementById('qr');
-    function showQrCode() {
-      const link = act('linkToShare', ownAddress(), shownAsSeen());
+    let qrOpener = qrButton;
+    // Up to this many characters a camera reads the code at arm's length; a longer
+    // link's code is denser, and the phone has to come closer (docs/web.md).
+    const QR_ARM_LENGTH = 300;
+    function showQrCode(link, whose, opener) {
       if (!link) return;
       const worker = new Worker('qr.js');
       worker.onmessage = function (event) {
         worker.terminate();
-        drawQrCode(event.data);
+        drawQrCode(event.data, whose);
+        document.getElementById('qr-title').textContent = 'Kod QR ' + whose;
         document.getElementById('qr-link').textContent = link;
+        document.getElementById('qr-near').hidden = link.length <= QR_ARM_LENGTH;
+        qrOpener = opener;
         if (!qrDialog.open) qrDialog.showModal();
       };
       worker.onerror = function () {
@@ -394,14 +401,14 @@
       };
       worker.postMessage(link);
     }
-    function drawQrCode(rows) {
+    function drawQrCode(rows, whose) {
       const size = rows.length + 8;
       let path = '';
       rows.forEach(function (row, r) {
         row.forEach(function (dark, c) { if (dark) path += 'M' + (c + 4) + ' ' + (r + 4) + 'h1v1h-1z'; });
       });
       const svg = '<svg xmlns="http://www.w3.org/2000/svg" viewBox="0 0 ' + size + ' ' + size +
-        '" shape-rendering="crispEdges" role="img" aria-label="Kod QR linku do karty"><rect width="' + size +
+        '" shape-rendering="crispEdges" role="img" aria-label="Kod QR linku do ' + whose + '"><rect width="' + size +
         '" height="' + size + '" fill="#fff"/><path d="' + path + '" fill="#000"/></svg>';
       document.getElementById('qr-code').innerHTML = svg;
     }
@@ -446,7 +453,8 @@
     // Only a page from a web host makes a link someone else can open.
     const shareButton = document.getElementById('share');
     const partyShareButton = document.getElementById('share-party');
-    shareButton.hidden = qrButton.hidden = partyShareButton.hidden = !/^https?:$/.test(location.protocol);
+    shareButton.hidden = qrButton.hidden = partyShareButton.hidden = partyQrButton.hidden =
+      !/^https?:$/.test(location.protocol);
     shareButton.addEventListener('click', function () {
       share(act('linkToShare', ownAddress(), shownAsSeen()), 'do karty');
     });
@@ -466,10 +474,15 @@
     });
     document.getElementById('paste-cancel').addEventListener('click', function () { pasteDialog.close(); });
     pasteDialog.addEventListener('close', function () { document.getElementById('paste-links').focus(); });
-    qrButton.addEventListener('click', showQrCode);
+    qrButton.addEventListener('click', function () {
+      showQrCode(act('linkToShare', ownAddress(), shownAsSeen()), 'karty', qrButton);
+    });
+    partyQrButton.addEventListener('click', function () {
+      showQrCode(act('linkToShareParty', ownAddress()), 'drużyny', partyQrButton);
+    });
     document.getElementById('qr-close').addEventListener('click', function () { qrDialog.close(); });
     // However it closes (the button, Esc), the focus goes back to the button that opened it.
-    qrDialog.addEventListener('close', function () { qrButton.focus(); });
+    qrDialog.addEventListener('close', function () { qrOpener.focus(); });
     choice.addEventListener('change', function () {
       act('chooseSheet', choice.value);
     });

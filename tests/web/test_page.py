@@ -132,8 +132,9 @@ class PageTest(unittest.TestCase):
         for name in ("total", "sum"):
             self.assertIsNotNone(self.field(name).get_attribute("readonly"), name)
         # From disk the page has no address another device can open: no control shares one.
-        self.assertEqual(self.js("return ['share', 'show-qr', 'share-party'].map(id => document.getElementById(id).hidden"
-                                 " && document.getElementById(id).getClientRects().length === 0)"), [True] * 3)
+        self.assertEqual(self.js("return ['share', 'show-qr', 'share-party', 'show-party-qr'].map(id => "
+                                 "document.getElementById(id).hidden && document.getElementById(id).getClientRects().length === 0)"),
+                         [True] * 4)
 
     @chromium_only("the viewport is sized, and the requests and the console read, through DevTools")
     def test_at_the_window_s_size_every_control_where_the_window_has_it_and_nothing_from_the_network(self):

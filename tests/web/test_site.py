@@ -481,6 +481,8 @@ class SiteTest(unittest.TestCase):
         self.wait_for(lambda: self.js("return window.sharedWith") is not None, "the party's link handed on")
         link = self.js("return window.sharedWith")
         self.assertLessEqual(len(link), 2000)
+        # The same link as a QR code, read back from the screen; past 300 characters the phone comes closer.
+        self.assertEqual(self.qr_dialog("show-party-qr"), [link, "Kod QR drużyny", link, len(link) > 300])
         # Another device: a browser with a profile of its own.
         other, profile = start_browser()
         self.addCleanup(profile.cleanup)
@@ -758,10 +760,29 @@ class SiteTest(unittest.TestCase):
             read = subprocess.run(["zbarimg", "--quiet", "--raw", shot.name], stdout=subprocess.PIPE, text=True)
         return read.stdout.strip() if read.returncode == 0 else None
 
+    def qr_dialog(self, button):
+        """Presses the button (from the keyboard: WebKit's click at the foot of the view may miss it) and
+        reads its dialog: the code read back by zbar, the heading, the link under the code and whether the
+        phone is told to come closer; Esc closes it, and the focus is back on the button."""
+        self.js("document.getElementById(arguments[0]).focus()", button)
+        ActionChains(self.browser).send_keys(Keys.ENTER).perform()
+        self.wait_for(lambda: self.js("return document.getElementById('qr').open"), "the code shown")
+        # Read once the browser has painted it (WebKit paints the dialog a moment after it opens).
+        read = []
+        self.wait_for(lambda: read.append(self.qr_code_read()) or read[-1] is not None, f"{button}: a code read")
+        shown = self.js("const near = document.getElementById('qr-near');"
+                        "return [document.getElementById('qr-title').textContent,"
+                        " document.getElementById('qr-link').textContent, near.getClientRects().length > 0]")
+        ActionChains(self.browser).send_keys(Keys.ESCAPE).perform()
+        self.wait_for(lambda: not self.js("return document.getElementById('qr').open"), "the code closed")
+        self.assertEqual(self.js("return document.activeElement.id"), button)
+        return [read[-1]] + shown
+
     @own_browser
     def test_pokaz_kod_qr_shows_the_sheet_s_link_as_a_code_that_reads_back_exactly(self):
         # Dark on light in either scheme (WebKit's scheme cannot be emulated: light only), for an
-        # ordinary named sheet and for the longest link the page offers; Esc gives the focus back.
+        # ordinary named sheet and for the longest link the page offers, which tells the phone to
+        # come closer; Esc gives the focus back.
         schemes = ("light",) if browser.engine == "webkit" else ("light", "dark")
         for scheme in schemes:
             if browser.engine == "webkit":
@@ -769,21 +790,11 @@ class SiteTest(unittest.TestCase):
             else:
                 browser.emulate(self.browser, scheme, False, 800, 1000)
             longest = "x" * (2000 - len(self.host.url + sheet_fragment(SHEETS[0], "")) - len(",imie="))
-            for name in ("Żaneta z Gór", longest):
+            for name, near in (("Żaneta z Gór", False), (longest, True)):
                 link = self.host.url + sheet_fragment(SHEETS[0], name)
-                where = f"{scheme}, a link of {len(link)} characters"
                 self.open_link(sheet_fragment(SHEETS[0], name))
-                button = self.browser.find_element(By.ID, "show-qr")
-                button.click()
-                self.wait_for(lambda: self.js("return document.getElementById('qr').open"), "the code shown")
-                self.assertEqual(self.js("return document.getElementById('qr-link').textContent"), link, where)
-                # Read once the browser has painted it (WebKit paints the dialog a moment after it opens).
-                read = []
-                self.wait_for(lambda: read.append(self.qr_code_read()) or read[-1] is not None, f"{where}: a code read")
-                self.assertEqual(read[-1], link, where)
-                ActionChains(self.browser).send_keys(Keys.ESCAPE).perform()
-                self.wait_for(lambda: not self.js("return document.getElementById('qr').open"), "the code closed")
-                self.assertEqual(self.js("return document.activeElement.id"), "show-qr", where)
+                self.assertEqual(self.qr_dialog("show-qr"), [link, "Kod QR karty", link, near],
+                                 f"{scheme}, a link of {len(link)} characters")
         self.assertEqual(len(link), 2000)
         self.assert_console_clean()
 
