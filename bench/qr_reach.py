@@ -1,6 +1,6 @@
 """How far a phone's camera may be from "Pokaż kod QR"'s code and still read it, by the
-link's length: each link is encoded by the site's QR encoder (Debian's
-node-qrcode-generator, level L, byte mode, as web/qr_worker.js asks), drawn dark on white
+link's length: each link is encoded by the site's worker (web/qr_worker.js over Debian's
+node-qrcode-generator, as the build puts them together), drawn dark on white
 with its quiet zone, then seen as a camera sees a screen: sampled down to a given number
 of the camera's pixels a module (each pixel the average of what it covers, at three
 offsets), blurred by the lens, with noise, in a wider grey frame. zbar reads it back; the
@@ -22,26 +22,19 @@ import tempfile
 from PIL import Image, ImageDraw, ImageFilter
 
 ENCODER = "/usr/share/nodejs/qrcode-generator/qrcode.js"
+WORKER = os.path.join(os.path.dirname(os.path.dirname(os.path.abspath(__file__))), "web", "qr_worker.js")
 QUIET = 4  # modules of light around the code, as the page draws it
 ADDRESS = "https://gracze.example.pl/kalkulator-treningu/#karta="
 
-# The encoder run as the site's worker runs it: the modules of each link, dark true.
+# The site's worker itself, its encoder before it as the build puts it: the modules of each link.
 ENCODE = """
-const qrcode = require(process.argv[1]);
-qrcode.stringToBytes = qrcode.stringToBytesFuncs['UTF-8'];
-const links = JSON.parse(require('fs').readFileSync(0, 'utf8'));
-console.log(JSON.stringify(links.map(function (link) {
-  const code = qrcode(0, 'L');
-  code.addData(link, 'Byte');
-  code.make();
-  const rows = [];
-  for (let r = 0; r < code.getModuleCount(); r++) {
-    let row = '';
-    for (let c = 0; c < code.getModuleCount(); c++) row += code.isDark(r, c) ? '1' : '0';
-    rows.push(row);
-  }
-  return rows;
-})));
+const fs = require('fs');
+global.qrcode = require(process.argv[1]);
+const answers = [];
+global.self = { postMessage: function (rows) { answers.push(rows); } };
+require('vm').runInThisContext(fs.readFileSync(process.argv[2], 'utf8'));
+JSON.parse(fs.readFileSync(0, 'utf8')).forEach(function (link) { self.onmessage({ data: link }); });
+console.log(JSON.stringify(answers));
 """
 
 
@@ -56,7 +49,7 @@ def link_of_length(length, rng):
 
 
 def encode(links):
-    out = subprocess.run(["node", "-e", ENCODE, ENCODER], input=json.dumps(links), capture_output=True,
+    out = subprocess.run(["node", "-e", ENCODE, ENCODER, WORKER], input=json.dumps(links), capture_output=True,
                          text=True, check=True)
     return json.loads(out.stdout)
 
@@ -70,7 +63,7 @@ def sharp_image(rows):
     draw = ImageDraw.Draw(image)
     for r, row in enumerate(rows):
         for c, dark in enumerate(row):
-            if dark == "1":
+            if dark:
                 x, y = (c + QUIET) * SHARP, (r + QUIET) * SHARP
                 draw.rectangle([x, y, x + SHARP - 1, y + SHARP - 1], fill=0)
     return image
@@ -90,7 +83,7 @@ def seen_by_camera(sharp, per_module, offset, blur):
     frame = Image.new("L", (target + 80, target + 80), 128)
     frame.paste(small, (40, 40))
     noise = Image.effect_noise(frame.size, 8)
-    return Image.blend(frame, noise.point(lambda v: v), 0.08)
+    return Image.blend(frame, noise, 0.08)
 
 
 def reads(image, link, work):
@@ -136,12 +129,13 @@ def main():
         for length, link, rows in zip(lengths, links, codes):
             assert len(link) == length
             modules = len(rows)
+            version = (modules - 17) // 4
             need = fewest_pixels(rows, link, args.blur_px, work)
             if need is None:
-                print(f"| {length:,} | {(modules - 17) // 4} | {modules} | > 6 | – |")
+                print(f"| {length:,} | {version} | {modules} | > 6 | – |")
                 continue
             reach = args.code_cm * pixels_per_cm_cm / (need * (modules + 2 * QUIET))
-            print(f"| {length:,} | {(modules - 17) // 4} | {modules} | {need:.1f} | {reach:.0f} |")
+            print(f"| {length:,} | {version} | {modules} | {need:.1f} | {reach:.0f} |")
 
 
 if __name__ == "__main__":

@@ -365,12 +365,14 @@
       copied.then(function () { sayNow('Skopiowano link ' + what + ': ', link); },
         function () { sayNow('Skopiuj ten link ' + what + ': ', link); });
     }
-    // The page's own address: a query the player came with (a chat's tracking token) stays behind.
-    function ownAddress() {
-      return location.origin + location.pathname;
+    // The links a share or a code carries, from the page's own address: a query the
+    // player came with (a chat's tracking token) stays behind.
+    function shownSheetLink() {
+      const asSeen = { fields: fieldTexts(), name: nameField.value };  // as the player sees it
+      return act('linkToShare', location.origin + location.pathname, asSeen);
     }
-    function shownAsSeen() {
-      return { fields: fieldTexts(), name: nameField.value };  // as the player sees it
+    function partyLink() {
+      return act('linkToShareParty', location.origin + location.pathname);
     }
 
     // A sheet's or the party's link as a QR code, for a phone's camera across the table:
@@ -456,10 +458,10 @@
     shareButton.hidden = qrButton.hidden = partyShareButton.hidden = partyQrButton.hidden =
       !/^https?:$/.test(location.protocol);
     shareButton.addEventListener('click', function () {
-      share(act('linkToShare', ownAddress(), shownAsSeen()), 'do karty');
+      share(shownSheetLink(), 'do karty');
     });
     partyShareButton.addEventListener('click', function () {
-      share(act('linkToShareParty', ownAddress()), 'do drużyny');
+      share(partyLink(), 'do drużyny');
     });
     // Links pasted from a chat, read here: nothing is sent anywhere.
     const pasteDialog = document.getElementById('paste');
@@ -475,10 +477,10 @@
     document.getElementById('paste-cancel').addEventListener('click', function () { pasteDialog.close(); });
     pasteDialog.addEventListener('close', function () { document.getElementById('paste-links').focus(); });
     qrButton.addEventListener('click', function () {
-      showQrCode(act('linkToShare', ownAddress(), shownAsSeen()), 'karty', qrButton);
+      showQrCode(shownSheetLink(), 'karty', qrButton);
     });
     partyQrButton.addEventListener('click', function () {
-      showQrCode(act('linkToShareParty', ownAddress()), 'drużyny', partyQrButton);
+      showQrCode(partyLink(), 'drużyny', partyQrButton);
     });
     document.getElementById('qr-close').addEventListener('click', function () { qrDialog.close(); });
     // However it closes (the button, Esc), the focus goes back to the button that opened it.

@@ -354,7 +354,6 @@ const KalkTab = (function (KalkSheets, KalkLink) {
     settle(tab);
   }
 
-  // A backup file's text: its sheets added but those listed already.
   // Sheets from links, each added unless a listed sheet has its name and ten texts
   // (the rule of a sheet's link): the ids added.
   function addLinkSheets(tab, sheets) {
@@ -411,6 +410,7 @@ const KalkTab = (function (KalkSheets, KalkLink) {
       'Całą drużynę przekażesz w pliku: „Zapisz karty do pliku”.');
     return null;
   }
+  // A backup file's text: its sheets added but those listed already.
   function openBackup(tab, text) {
     const backup = KalkSheets.readBackup(text);
     if (backup.problem) {
