@@ -288,16 +288,26 @@ LIGHTHOUSE = os.path.join(os.path.dirname(os.path.abspath(__file__)), "lighthous
                           "cli", "index.js")
 
 
-def lighthouse(url, work):
-    """Lighthouse's mobile performance score (0-100) of the address, and its total blocking time (ms)."""
+# Lighthouse slows the CPU down 4 times by default, which its documentation calibrates for a
+# high-end desktop host (its benchmark index 1,500 to 2,000); a slower host is slowed down less
+# for the same phone, in proportion, from the lower end of that range (a faster host, more).
+CALIBRATED_INDEX = 1500
+
+
+def lighthouse(url, work, slowdown=None):
+    """Lighthouse's mobile performance score (0-100) of the address, its total blocking time (ms) and
+    the host's speed as Lighthouse measures it (its benchmark index; below 1,000 it warns that the host
+    is slower than the one its throttling assumes); the CPU slowed down `slowdown` times, or by default."""
     report = os.path.join(work, "lighthouse.json")
+    throttling = [f"--throttling.cpuSlowdownMultiplier={slowdown:.2f}"] if slowdown else []
     subprocess.run(["node", LIGHTHOUSE, url, "--only-categories=performance", "--form-factor=mobile", "--quiet",
-                    "--output=json", f"--output-path={report}", "--chrome-flags=--headless=new --no-sandbox"],
-                   env=dict(os.environ, CHROME_PATH="/usr/bin/chromium"), check=True, timeout=300)
+                    "--output=json", f"--output-path={report}", "--chrome-flags=--headless=new --no-sandbox"]
+                   + throttling, env=dict(os.environ, CHROME_PATH="/usr/bin/chromium"), check=True, timeout=300)
     with open(report, encoding="utf-8") as f:
         result = json.load(f)
     return {"score": result["categories"]["performance"]["score"] * 100,
-            "blocking": result["audits"]["total-blocking-time"]["numericValue"]}
+            "blocking": result["audits"]["total-blocking-time"]["numericValue"],
+            "host": result["environment"]["benchmarkIndex"]}
 
 
 def median(runs, key):
@@ -363,6 +373,13 @@ def main():
             for _ in range(args.lighthouse):
                 scored_bare.append(lighthouse(host.url + "bare.html", work))
                 scored.append(lighthouse(host.url, work))
+            # The same runs on this host slowed down as Lighthouse's own calibration asks, from its
+            # benchmark index in the runs just taken.
+            slowdown = 4 * median(scored + scored_bare, "host") / CALIBRATED_INDEX if args.lighthouse else None
+            calibrated, calibrated_bare = [], []
+            for _ in range(args.lighthouse):
+                calibrated_bare.append(lighthouse(host.url + "bare.html", work, slowdown))
+                calibrated.append(lighthouse(host.url, work, slowdown))
             party = party_figures(browser, [args.site, args.baseline_site], max(3, args.runs // 5)) \
                 if args.baseline_site else None
             qr = []
@@ -400,13 +417,22 @@ def main():
         rows += [("Lighthouse, mobile: performance score (0-100) / bare page", median(scored, "score"),
                   median(scored_bare, "score"), "100"),
                  ("Lighthouse, mobile: total blocking time (ms) / bare page", median(scored, "blocking"),
-                  median(scored_bare, "blocking"), "")]
+                  median(scored_bare, "blocking"), ""),
+                 (f"the same, CPU slowed down {slowdown:.2f} x for this host: score", median(calibrated, "score"),
+                  median(calibrated_bare, "score"), "100"),
+                 (f"the same, CPU slowed down {slowdown:.2f} x for this host: blocking (ms)",
+                  median(calibrated, "blocking"), median(calibrated_bare, "blocking"), "")]
     print(f"\n{'figure':<66} {'page':>9} {'bare':>9} {'ratio':>7}  target")
     for name, ours, base, target in rows:
         ratio = f"{ours / base:.2f}" if base else "-"
         base = f"{base:.3f}" if base is not None else "-"
         print(f"{name:<66} {ours:>9.3f} {base:>9} {ratio:>7}  {target}")
     print(f"(medians of {args.runs} opens each; the press: mean of {args.presses})")
+    # The score moves between runs of one build: each run, in the order taken, beside the median.
+    for name, runs in (("page", scored), ("bare page", scored_bare), (f"page, {slowdown:.2f} x", calibrated),
+                       (f"bare page, {slowdown:.2f} x", calibrated_bare)) if args.lighthouse else ():
+        print(f"Lighthouse runs, {name}: score (total blocking time, host's benchmark index): " +
+              ", ".join(f"{r['score']:.0f} ({r['blocking']:.0f} ms, {r['host']:.0f})" for r in runs))
     if party:
         print(f"\n{'the party, this site beside the baseline site':<66} {'page':>9} {'baseline':>9} {'ratio':>7}  target")
         for name, k, target in (("a key typed, \"Drużyna\" open, 300 sheets (ms)", 0, "<= 2 ms"),
