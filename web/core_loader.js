@@ -3,10 +3,12 @@
 // bytes, runs its static constructors, and hands over its C interface under the
 // names the page uses, with its memory as 16-bit units. The module is built
 // standalone, so this is all the loading it needs: it asks for nothing but a
-// way to stop, which only a broken core would take.
+// way to stop, which only a broken core would take, and a word when its memory
+// grows, which the view below notices by itself.
 function KalkulatorCore(options) {
   const imports = {
     wasi_snapshot_preview1: { proc_exit: function (code) { throw new Error('the core stopped: ' + code); } },
+    env: { emscripten_notify_memory_growth: function () {} },
   };
   return WebAssembly.instantiate(options.wasmBinary, imports).then(function (result) {
     const exports = result.instance.exports;

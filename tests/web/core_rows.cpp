@@ -12,6 +12,9 @@
 #include "core/calculator.h"
 #include "core/windows1250.h"
 
+static unsigned HexDigit(char c) { return c <= '9' ? c - '0' : (c | 0x20) - 'a' + 10; }
+
+// Digit by digit: a row may carry a text of millions of characters.
 static std::vector<std::u16string> Texts(const std::string& line) {
   std::vector<std::u16string> texts(1);
   for (size_t i = 0; i < line.size();) {
@@ -20,8 +23,8 @@ static std::vector<std::u16string> Texts(const std::string& line) {
       ++i;
       continue;
     }
-    unsigned lo = std::stoul(line.substr(i, 2), nullptr, 16),
-             hi = std::stoul(line.substr(i + 2, 2), nullptr, 16);
+    unsigned lo = HexDigit(line[i]) << 4 | HexDigit(line[i + 1]),
+             hi = HexDigit(line[i + 2]) << 4 | HexDigit(line[i + 3]);
     texts.back().push_back(static_cast<char16_t>(lo | hi << 8));
     i += 4;
   }

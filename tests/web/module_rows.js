@@ -6,12 +6,9 @@ const fs = require('fs');
 const path = require('path');
 const KalkulatorCore = require(path.resolve(process.argv[2]));
 
+// UTF-16LE code units as they stand, a lone surrogate too.
 function texts(line) {
-  return line.split(',').map(function (hex) {
-    let text = '';
-    for (let i = 0; i + 4 <= hex.length; i += 4) text += String.fromCharCode(parseInt(hex.substr(i + 2, 2) + hex.substr(i, 2), 16));
-    return text;
-  });
+  return line.split(',').map(function (hex) { return Buffer.from(hex, 'hex').toString('utf16le'); });
 }
 function hex(text) {
   let out = '';
@@ -25,7 +22,8 @@ function hex(text) {
 KalkulatorCore({ wasmBinary: fs.readFileSync(process.argv[3]) }).then(function (core) {
   function put(text) {
     const at = core._kalk_text_buffer(text.length) >> 1;
-    for (let i = 0; i < text.length; i++) core.HEAPU16[at + i] = text.charCodeAt(i);
+    const units = core.HEAPU16;  // after the call: the memory may have grown for the text
+    for (let i = 0; i < text.length; i++) units[at + i] = text.charCodeAt(i);
   }
   function answer(length) {
     const at = core._kalk_answer() >> 1;

@@ -39,12 +39,14 @@ ROWS = [
     row("1\u00002", "\u00007", "7\u0000", "😀5", "\ud800", "5\udfff", "", " ", "-"),
     row("9" * 100000, "0" * 99995 + "12345", "7" * 30000, "ł" * 40000, "-" + "1" * 50000),
 ]
+# Here, not in the page's table: a paste of 20 MB, past the module's starting memory, which grows for it.
+MODULE_ROWS = ROWS + [row("7" * 10000000, "9")]
 
 
 class ModuleTest(unittest.TestCase):
     @classmethod
     def setUpClass(cls):
-        lines = ",".join(hex16(n) for n in NAMES) + "\n" + "".join(",".join(hex16(t) for t in r) + "\n" for r in ROWS)
+        lines = ",".join(hex16(n) for n in NAMES) + "\n" + "".join(",".join(hex16(t) for t in r) + "\n" for r in MODULE_ROWS)
         native = subprocess.run([ARGS.native_tool], input=lines, capture_output=True, text=True, check=True)
         module = subprocess.run(["node", ARGS.script, ARGS.core_js, ARGS.core_wasm], input=lines,
                                 capture_output=True, text=True, check=True)
@@ -52,9 +54,9 @@ class ModuleTest(unittest.TestCase):
         cls.module = [[unhex16(h) for h in line.split(",")] for line in module.stdout.splitlines()]
 
     def test_every_row_the_same_as_the_native_core(self):
-        self.assertEqual(len(self.native), len(ROWS))
-        self.assertEqual(len(self.module), len(ROWS))
-        for texts, native, module in zip(ROWS, self.native, self.module):
+        self.assertEqual(len(self.native), len(MODULE_ROWS))
+        self.assertEqual(len(self.module), len(MODULE_ROWS))
+        for texts, native, module in zip(MODULE_ROWS, self.native, self.module):
             self.assertEqual(module, native, [t[:20] for t in texts])
 
     def test_figures_worked_out_by_hand(self):
