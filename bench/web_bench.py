@@ -310,6 +310,15 @@ def lighthouse(url, work, slowdown=None):
             "host": result["environment"]["benchmarkIndex"]}
 
 
+def lighthouse_runs(url, work, runs, slowdown=None):
+    """`runs` of Lighthouse on the site at `url` and on its bare page, taken in turn: (site's, bare page's)."""
+    site, bare = [], []
+    for _ in range(runs):
+        bare.append(lighthouse(url + "bare.html", work, slowdown))
+        site.append(lighthouse(url, work, slowdown))
+    return site, bare
+
+
 def median(runs, key):
     values = [marks[key] for marks in runs if key in marks]
     return statistics.median(values) if values else None
@@ -369,17 +378,11 @@ def main():
                 fifty.append(open_with_marks(browser, kept[50].url, True, keep=True))
             for host_of_sheets in kept.values():
                 host_of_sheets.stop()
-            scored, scored_bare = [], []
-            for _ in range(args.lighthouse):
-                scored_bare.append(lighthouse(host.url + "bare.html", work))
-                scored.append(lighthouse(host.url, work))
+            scored, scored_bare = lighthouse_runs(host.url, work, args.lighthouse)
             # The same runs on this host slowed down as Lighthouse's own calibration asks, from its
             # benchmark index in the runs just taken.
             slowdown = 4 * median(scored + scored_bare, "host") / CALIBRATED_INDEX if args.lighthouse else None
-            calibrated, calibrated_bare = [], []
-            for _ in range(args.lighthouse):
-                calibrated_bare.append(lighthouse(host.url + "bare.html", work, slowdown))
-                calibrated.append(lighthouse(host.url, work, slowdown))
+            calibrated, calibrated_bare = lighthouse_runs(host.url, work, args.lighthouse, slowdown)
             party = party_figures(browser, [args.site, args.baseline_site], max(3, args.runs // 5)) \
                 if args.baseline_site else None
             qr = []
