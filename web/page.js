@@ -5,13 +5,22 @@
 // Enter in a field, the way web forms are sent); typing never calculates.
 (function () {
   if (goToFolderAddress()) return;
-  // The script stands in the page's head, so the module is decoded and compiled
-  // while the browser is still reading the form; the form is wired up once read
-  // (at the end of this script, once everything it reads is defined).
-  const base64 = atob(KALK_WASM);
-  const wasm = new Uint8Array(base64.length);
-  for (let i = 0; i < base64.length; i++) wasm[i] = base64.charCodeAt(i);
-  const coreReady = KalkulatorCore({ wasmBinary: wasm });
+  // The script stands in the page's head; the module is decoded and started in a
+  // task of its own right after it, so that the browser reads the form meanwhile and
+  // the module compiles beside it. The form is wired up once read (at the end of
+  // this script, once everything it reads is defined); the module's answer comes in
+  // a task of its own too, not in the one that wires the form.
+  const coreReady = new Promise(function (resolve) {
+    setTimeout(function () { resolve(KalkulatorCore({ wasmBinary: moduleBytes(KALK_WASM) })); }, 0);
+  });
+  // The browser's own decoder where it has one, else byte by byte.
+  function moduleBytes(base64) {
+    if (Uint8Array.fromBase64) return Uint8Array.fromBase64(base64);
+    const text = atob(base64);
+    const bytes = new Uint8Array(text.length);
+    for (let i = 0; i < text.length; i++) bytes[i] = text.charCodeAt(i);
+    return bytes;
+  }
 
   // A host may serve the site's folder at its address without the closing
   // slash, where the page's relative addresses (its worker, its manifest, its

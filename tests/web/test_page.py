@@ -277,26 +277,41 @@ class PageTest(unittest.TestCase):
                                                                   "selector": "#" + name})
         return self.browser.execute_cdp_cmd("DOM.describeNode", {"nodeId": node["nodeId"]})["node"]["backendNodeId"]
 
+    @contextlib.contextmanager
+    def opened_after(self, script, name):
+        """A copy of the page with a script of the test's own before the page's, allowed by
+        its hash like the page's, opened while the block runs."""
+        digest = base64.b64encode(hashlib.sha256(script.encode()).digest()).decode()
+        with open(PAGE, encoding="utf-8") as f:
+            page = f.read()
+        page = page.replace("script-src ", f"script-src 'sha256-{digest}' ", 1)
+        page = page.replace("<style>", f"<script>{script}</script><style>", 1)
+        with self.copy_opened(page, name):
+            yield
+
     def test_a_press_before_the_module_is_ready_is_not_lost(self):
-        # A copy of the page whose module start is held back until the test lets it go: a
-        # script of the test's own before the page's, allowed by its hash like the page's.
+        # The module's start held back until the test lets it go.
         holder = """
             const instantiate = WebAssembly.instantiate;
             WebAssembly.instantiate = (...args) => new Promise(resolve => {
               window.releaseModule = () => resolve(instantiate.apply(WebAssembly, args));
             });"""
-        digest = base64.b64encode(hashlib.sha256(holder.encode()).digest()).decode()
-        with open(PAGE, encoding="utf-8") as f:
-            page = f.read()
-        page = page.replace("script-src ", f"script-src 'sha256-{digest}' ", 1)
-        page = page.replace("<style>", f"<script>{holder}</script><style>", 1)
-        with self.copy_opened(page, "held.html"):
+        with self.opened_after(holder, "held.html"):
             self.wait_for(lambda: self.js("return typeof window.releaseModule") == "function", "module held")
             self.type_into("a0", "99")
             self.field("press").click()
             self.assertEqual(self.results(), ["", ""])
             self.js("window.releaseModule()")
             self.wait_for(lambda: self.results() == ["3450748936", "99 / 0"], "the press made before")
+
+    def test_a_browser_without_its_own_base64_decoder_reads_the_module_all_the_same(self):
+        # As in browsers before Uint8Array.fromBase64 (Chromium 140, Firefox 133, Safari 18.2).
+        with self.opened_after("delete Uint8Array.fromBase64;", "older.html"):
+            self.wait_for(lambda: self.js("return document.getElementById('h0').textContent") != "", "module ready")
+            self.assertIsNone(self.js("return Uint8Array.fromBase64"))
+            self.type_into("a0", "10")
+            self.field("press").click()
+            self.wait_for(lambda: self.results() == ["262", "10 / 0"], "a press")
 
     @chromium_only("a phone's screen and touch are emulated through DevTools")
     def test_on_a_phone_it_fits_and_every_control_can_be_tapped(self):
