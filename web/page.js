@@ -8,8 +8,9 @@
   // The script stands in the page's head; the module is decoded and started in a
   // task of its own right after it, so that the browser reads the form meanwhile and
   // the module compiles beside it. The form is wired up once read (at the end of
-  // this script, once everything it reads is defined); the module's answer comes in
-  // a task of its own too, not in the one that wires the form.
+  // this script, once everything it reads is defined); the module's answer comes once
+  // it is compiled, which takes longer than reading the rest of the form: in a task of
+  // its own, after the wiring.
   const coreReady = new Promise(function (resolve) {
     setTimeout(function () { resolve(KalkulatorCore({ wasmBinary: moduleBytes(KALK_WASM) })); }, 0);
   });
