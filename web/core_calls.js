@@ -28,3 +28,4 @@ const KalkCoreCalls = (function () {
   }
   return { resultsOf: resultsOf, hintOf: hintOf };
 })();
+if (typeof module === 'object') module.exports = KalkCoreCalls;
