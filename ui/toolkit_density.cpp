@@ -8,6 +8,7 @@
 #include "toolkit_fonts.h"
 #include "toolkit_hints.h"
 #include "toolkit_newer_functions.h"
+#include "toolkit_testing.h"  // what the tests ask of this part, defined here
 #include "toolkit_window.h"
 
 namespace {
@@ -15,8 +16,10 @@ namespace {
 struct FormLayout {
   SIZE client;  // in form units
   int dpi;      // the density the form is laid out for; 0 before a form
-  bool minimizedOrMaximized;
-  bool checkRestored;  // fitted while minimized or maximized: measure once restored
+  // Minimized or maximized since the last restore, so the next restore asks the
+  // density again: the window may come back on a monitor of another one.
+  bool leftNormalState;
+  bool checkRestored;  // fitted while maximized: measure once restored
 } Form;
 
 int TextWidth(HDC screen, HFONT font, const std::u16string& text) {
@@ -76,7 +79,9 @@ SIZE FormWindowSizeAround(HWND window, SIZE client, int dpi) {
 }
 
 // The one way the form's window is placed: `outer` about the centre of `about`,
-// or centred on the primary screen where there is nothing to centre on. Where
+// or centred on the primary screen where there is nothing to centre on, and
+// there cut to that screen where it is larger (the window opens whole on it).
+// About a rectangle Windows suggests, on whatever monitor, the size is kept. Where
 // Windows suggests a rectangle the form's size differs from, the centre is what
 // keeps the window on the screen it was moved to: pinned to the top-left
 // corner, a larger window would reach back over the screen it came from, which
@@ -108,8 +113,8 @@ void CorrectClientArea(HWND window, const RECT* about) {
   MoveFormTo(window, CentredOn(size, about));
 }
 
-// A window minimized or maximized is left so; the rectangle it is restored to
-// takes the form's new size about its centre, and is measured once restored.
+// A window maximized is left so; the rectangle it is restored to takes the
+// form's new size about its centre, and is measured once restored.
 void SizeRestoredRectangle(HWND window, SIZE outer) {
   WINDOWPLACEMENT placement = {};
   placement.length = sizeof placement;
@@ -124,7 +129,7 @@ void SizeRestoredRectangle(HWND window, SIZE outer) {
 // the form's density, centred on the screen or on `suggested`.
 void SizeWindowToForm(HWND window, const RECT* suggested) {
   SIZE outer = FormWindowSizeAround(window, ClientNow(), Form.dpi);
-  if (IsIconic(window) || IsZoomed(window)) {
+  if (IsZoomed(window)) {
     SizeRestoredRectangle(window, outer);
     return;
   }
@@ -149,7 +154,10 @@ RECT LayOutNewForm(int clientWidth, int clientHeight, DWORD style) {
 
 void FitFormToDensity(int dpi, const RECT* suggested) {
   HWND window = FormWindow();
-  if (!window || dpi <= 0) return;
+  // A minimized window is parked off-screen, on whichever monitor Windows ties
+  // it to: fitted there it would be fitted again on restore, which asks its
+  // density anyway (FitFormOnRestore), so it is fitted once, then.
+  if (!window || dpi <= 0 || IsIconic(window)) return;
   bool newDensity = dpi != Form.dpi;
   if (newDensity) MakeFontsFor(dpi);
   Form.dpi = dpi;
@@ -164,15 +172,21 @@ void FitFormToDensity(int dpi, const RECT* suggested) {
   SizeWindowToForm(window, suggested);
 }
 
-void FitFormAfterSizing(UINT kind) {
+void NoteFormLeftNormalState() {
   HWND window = FormWindow();
   if (!window || !Form.dpi) return;
-  if (kind == SIZE_MINIMIZED || kind == SIZE_MAXIMIZED) {
-    Form.minimizedOrMaximized = true;
-    return;
+  Form.leftNormalState = true;
+  // Maximized straight from minimized, it may be on a monitor of another density.
+  if (IsZoomed(window)) {
+    int dpi = WindowDensity(window);
+    if (dpi != Form.dpi) FitFormToDensity(dpi, nullptr);
   }
-  if (kind != SIZE_RESTORED || !Form.minimizedOrMaximized || IsIconic(window) || IsZoomed(window)) return;
-  Form.minimizedOrMaximized = false;
+}
+
+void FitFormOnRestore() {
+  HWND window = FormWindow();
+  if (!window || !Form.dpi || !Form.leftNormalState || IsIconic(window) || IsZoomed(window)) return;
+  Form.leftNormalState = false;
   RECT restored;
   GetWindowRect(window, &restored);
   bool fitAgain = Form.checkRestored;

@@ -17,17 +17,23 @@ RECT LayOutNewForm(int clientWidth, int clientHeight, DWORD style);
 // fonts made for that density, every control at its scale, the tooltip's width
 // and font. Then sizes the window so that its client area holds the whole form,
 // in whatever frame Windows draws: centred on the screen, or, moved to a screen
-// of another density, on the centre of the rectangle Windows suggests. A window
-// minimized or maximized keeps its state: the rectangle it is restored to is
-// sized instead, about its centre, and checked again once it is restored.
+// of another density, on the centre of the rectangle Windows suggests. A
+// maximized window stays so: the rectangle it is restored to is sized instead,
+// about its centre, and checked again once it is restored. A minimized window
+// is left as it is, and fitted once restored.
 void FitFormToDensity(int dpi, const RECT* suggested);
-// The window was sized (WM_SIZE, `kind` its SIZE_ value). Restored from
-// minimized or maximized, its density is asked again, since a minimized window
-// is parked off-screen and can come back on a monitor of another density
-// without WM_DPICHANGED (10 from 1703): where it differs, the form is fitted to
-// it about the restored rectangle; else a fit made while it was minimized or
-// maximized is finished now that its frame can be measured.
-void FitFormAfterSizing(UINT kind);
+// The window was minimized or maximized (WM_SIZE). Maximized, and so perhaps
+// back from minimized on a monitor of another density, it is fitted to its
+// density at once.
+void NoteFormLeftNormalState();
+// The window was restored (WM_SIZE's SIZE_RESTORED). Back from minimized or
+// maximized, its density is asked again, since a minimized window is parked
+// off-screen and can come back on a monitor of another density without
+// WM_DPICHANGED (10 from 1703), and one told of a change while minimized was
+// not fitted then: where it differs, the form is fitted to it about the
+// restored rectangle; else a fit made while it was maximized is finished now
+// that its frame can be measured.
+void FitFormOnRestore();
 // Before a move to a screen of another density, Windows 10 from 1703 asks what
 // outer size the window wants there (WM_GETDPISCALEDSIZE): the form at that
 // density's scale in that density's frame, since the scale is not simply the

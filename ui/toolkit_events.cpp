@@ -8,6 +8,7 @@
 #include "toolkit_density.h"
 #include "toolkit_hints.h"
 #include "toolkit_makers.h"
+#include "toolkit_testing.h"  // what the tests ask of this part, defined here
 #include "toolkit_window.h"
 
 namespace {
@@ -44,6 +45,13 @@ struct ToolkitEvent {
 std::vector<ToolkitEvent> heldEvents;
 size_t nextHeld = 0;
 ToolkitEvent lastEvent = {NoEvent, -1, -1};
+
+// The cues in `hidden` (UISF_ flags) shown from now on, in every control of the
+// window: sent to the top-level window, the change reaches each through
+// WM_UPDATEUISTATE.
+void ShowKeyboardCues(HWND window, WORD hidden) {
+  SendMessageW(window, WM_CHANGEUISTATE, MAKEWPARAM(UIS_CLEAR, hidden), 0);
+}
 
 int WindowNumberOf(HWND window) { return window && window == FormWindow() ? FormWindowNumber() : -1; }
 
@@ -83,7 +91,7 @@ void MoveFocus(HWND window, bool forward) {
   if (count == 0) return;
   // The keyboard moves the focus: from now on the focus shows, as in Windows'
   // own dialogs. Cleared before the focus moves, so the control that gets it draws it.
-  SendMessageW(window, WM_CHANGEUISTATE, MAKEWPARAM(UIS_CLEAR, UISF_HIDEFOCUS), 0);
+  ShowKeyboardCues(window, UISF_HIDEFOCUS);
   int next;
   if (focused < 0) {
     next = forward ? 0 : count - 1;
@@ -121,7 +129,8 @@ LRESULT OnDensityChanged(WPARAM wParam, LPARAM lParam) {
 }
 
 LRESULT OnSize(HWND window, WPARAM wParam, LPARAM lParam) {
-  FitFormAfterSizing(static_cast<UINT>(wParam));
+  if (wParam == SIZE_MINIMIZED || wParam == SIZE_MAXIMIZED) NoteFormLeftNormalState();
+  if (wParam == SIZE_RESTORED) FitFormOnRestore();
   return DefWindowProcW(window, WM_SIZE, wParam, lParam);
 }
 
@@ -143,6 +152,11 @@ bool TakeHeldEvent() {
 void Deliver(MSG& msg) {
   RelayToTooltip(msg);
   HWND active = GetActiveWindow();
+  // Alt, alone or in a chord, shows every cue, as it does in a dialog: the
+  // player reaching for the keyboard sees where the focus is.
+  if (msg.message == WM_SYSKEYDOWN && active && active == FormWindow()) {
+    ShowKeyboardCues(active, UISF_HIDEFOCUS | UISF_HIDEACCEL);
+  }
   if (active && active == FormWindow() && keyboardTable &&
       TranslateAcceleratorW(active, keyboardTable, &msg)) {
     return;
@@ -169,9 +183,10 @@ LRESULT CALLBACK ToolkitWindowProc(HWND window, UINT message, WPARAM wParam, LPA
 void StartKeyboardCues(HWND window) {
   BOOL alwaysShown = FALSE;
   if (!SystemParametersInfoW(SPI_GETKEYBOARDCUES, 0, &alwaysShown, 0)) alwaysShown = FALSE;
-  // Sent to a top-level window, this reaches every control in it.
-  SendMessageW(window, WM_CHANGEUISTATE,
-               MAKEWPARAM(alwaysShown ? UIS_CLEAR : UIS_SET, UISF_HIDEFOCUS | UISF_HIDEACCEL), 0);
+  // A window starts with every cue shown; where they are always shown there is
+  // nothing to change. Else Windows hides them or not by the last input, a
+  // mouse's or the keyboard's, which reaches every control in the window.
+  if (!alwaysShown) SendMessageW(window, WM_CHANGEUISTATE, MAKEWPARAM(UIS_INITIALIZE, 0), 0);
 }
 
 bool MakeKeyboardTable() {

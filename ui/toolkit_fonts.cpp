@@ -46,6 +46,13 @@ HFONT MakeStatusFontAt(int dpi) {
   return DescribeStatusFontAt(dpi, &font) ? Makers.font(&font) : nullptr;
 }
 
+// Whether `face` names the face kept as `kept` (cut to LF_FACESIZE, as it was kept).
+bool IsFace(const wchar_t* kept, const wchar_t* face) {
+  int i = 0;
+  while (i < LF_FACESIZE - 1 && kept[i] && kept[i] == face[i]) ++i;
+  return i == LF_FACESIZE - 1 || kept[i] == face[i];
+}
+
 bool IsLoaded(int number) { return number >= 0 && number < MaxFonts && Fonts.loaded[number].font; }
 
 void Delete(HFONT& font) {
@@ -62,9 +69,17 @@ void DeleteMade(MadeFonts& made) {
 }  // namespace
 
 ToolkitFont LoadToolkitFont(int number, const wchar_t* faceName, int points) {
-  // A number already loaded is refused: controls may wear its font, which
-  // stays until StopToolkit.
-  if (number < 0 || number >= MaxFonts || IsLoaded(number)) return nullptr;
+  if (number < 0 || number >= MaxFonts || !faceName) return nullptr;
+  // A number already loaded keeps its font, which controls may wear until
+  // StopToolkit: asked again for the same face and points, it answers that one,
+  // so a caller is never left with null (the system font) for the font it has;
+  // asked for another, it refuses.
+  if (IsLoaded(number)) {
+    const LoadedFont& loaded = Fonts.loaded[number];
+    if (loaded.points == points && IsFace(loaded.face, faceName)) return loaded.font;
+    SetLastError(ERROR_ALREADY_EXISTS);
+    return nullptr;
+  }
   LoadedFont& loaded = Fonts.loaded[number];
   loaded.font = FontAt(faceName, points, SystemDensity());
   lstrcpynW(loaded.face, faceName, LF_FACESIZE);

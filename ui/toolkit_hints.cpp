@@ -7,6 +7,7 @@
 #include "toolkit_controls.h"
 #include "toolkit_fonts.h"
 #include "toolkit_makers.h"
+#include "toolkit_testing.h"  // what the tests ask of this part, defined here
 #include "toolkit_window.h"
 
 static HWND tooltip;  // of the form's window, made on first use

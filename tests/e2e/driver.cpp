@@ -210,6 +210,14 @@ static void Answer(const std::string& command, const std::string& rest) {
     GetClientRect(calculator, &client);
     printf("%d %ld %ld\n", GetDeviceCaps(screen, LOGPIXELSY), client.right, client.bottom);
     ReleaseDC(nullptr, screen);
+  } else if (command == "cues") {
+    // The system's keyboard-cue setting made `id` (1: always shown), kept in the
+    // session's registry so that a program started next reads it; answers the setting read back.
+    SystemParametersInfoW(SPI_SETKEYBOARDCUES, 0, reinterpret_cast<void*>(static_cast<INT_PTR>(id)),
+                          SPIF_UPDATEINIFILE | SPIF_SENDCHANGE);
+    BOOL shown = FALSE;
+    SystemParametersInfoW(SPI_GETKEYBOARDCUES, 0, &shown, 0);
+    printf("%d\n", shown ? 1 : 0);
   } else if (command == "rect") {
     Centre(GetDlgItem(calculator, id));
   } else if (command == "closebox") {

@@ -90,9 +90,12 @@ class CalculatorTest(unittest.TestCase):
         self.close_and_expect_exit(calc)
 
     def test_the_button_reached_with_tab_draws_its_focus(self):
-        """With keyboard cues hidden until the keyboard is used (Windows' default, and this
-        session's), the button shows no focus at first; reached with Tab it draws its focus
-        rectangle, and left with Tab it draws none again. Read from the screen."""
+        """With keyboard cues hidden until the keyboard is used (Windows' default, set here:
+        a new Wine prefix shows them always), the button shows no focus at first; reached
+        with Tab it draws its focus rectangle, and left with Tab it draws none again. Read
+        from the screen."""
+        self.assertEqual(self.driver.ask("cues", 0), "0", "the setting: cues hidden until the keyboard is used")
+        self.addCleanup(self.driver.ask, "cues", 1)
         calc = self.start()
         # The window's first paint may still be on its way: the button's look settles first.
         unfocused = self.steady_pixels(25)

@@ -68,6 +68,12 @@ std::vector<uint8_t> ScreenPixels(HWND window, int* width, int* height) {
   info.bmiHeader = {sizeof(BITMAPINFOHEADER), *width, -*height, 1, 32, BI_RGB, 0, 0, 0, 0, 0};
   void* bits = nullptr;
   HBITMAP bitmap = CreateDIBSection(screen, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+  if (!memory || !bitmap || !bits) {  // nothing to copy into: no pixels rather than a read through null
+    if (bitmap) DeleteObject(bitmap);
+    if (memory) DeleteDC(memory);
+    ReleaseDC(nullptr, screen);
+    return {};
+  }
   HGDIOBJ old = SelectObject(memory, bitmap);
   BitBlt(memory, 0, 0, *width, *height, screen, r.left, r.top, SRCCOPY);
   GdiFlush();

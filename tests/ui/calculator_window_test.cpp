@@ -163,49 +163,156 @@ TEST_F(CalculatorWindowTest, KeyboardTableTakesTabEnterAndEsc) {
   }
 }
 
-// What the window is told of its keyboard cues (WM_CHANGEUISTATE), in order.
-// Windows' default window procedure keeps that state and hands it to every
-// control; Wine 8 keeps none (WM_QUERYUISTATE answers 0 whatever it is told),
-// so the test reads what the window is told, which is what Windows acts on.
-std::vector<WPARAM> cueChanges;
-LRESULT CALLBACK NoteCueChanges(int code, WPARAM wParam, LPARAM lParam) {
+// What happens to the window's keyboard cues, in order: a change sent to the
+// window (WM_CHANGEUISTATE, as it reaches the window procedure), the same change
+// reaching the default window procedure (which keeps the state on Windows and
+// hands it to every control), and the focus given to a control.
+struct CueStep {
+  enum Kind { Sent, ReachedDefault, FocusTo } kind;
+  WPARAM what;  // the change's wParam, or the control's number
+  bool operator==(const CueStep&) const = default;
+};
+void PrintTo(const CueStep& step, std::ostream* out) {
+  const char* kinds[] = {"sent", "reached the default procedure:", "focus to control"};
+  *out << kinds[step.kind] << " " << std::hex << step.what << std::dec;
+}
+std::vector<CueStep> cueSteps;
+bool IsFormWindow(HWND window) {
+  wchar_t cls[64] = {};
+  return window && !GetParent(window) && GetClassNameW(window, cls, 64) &&
+         lstrcmpW(cls, L"KalkulatorTreninguWindow") == 0;
+}
+LRESULT CALLBACK NoteCueSteps(int code, WPARAM wParam, LPARAM lParam) {
   const CWPSTRUCT* sent = reinterpret_cast<const CWPSTRUCT*>(lParam);
-  if (code == HC_ACTION && sent->message == WM_CHANGEUISTATE && !GetParent(sent->hwnd)) {
-    cueChanges.push_back(sent->wParam);
+  if (code == HC_ACTION && sent->message == WM_CHANGEUISTATE && IsFormWindow(sent->hwnd)) {
+    cueSteps.push_back({CueStep::Sent, sent->wParam});
+  } else if (code == HC_ACTION && sent->message == WM_SETFOCUS && IsFormWindow(GetParent(sent->hwnd))) {
+    cueSteps.push_back({CueStep::FocusTo, static_cast<WPARAM>(GetDlgCtrlID(sent->hwnd))});
   }
   return CallNextHookEx(nullptr, code, wParam, lParam);
 }
+using DefaultProcedure = LRESULT(WINAPI*)(HWND, UINT, WPARAM, LPARAM);
+DefaultProcedure systemDefault;
+LRESULT WINAPI NoteDefault(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+  if (message == WM_CHANGEUISTATE && IsFormWindow(window))
+    cueSteps.push_back({CueStep::ReachedDefault, wParam});
+  return systemDefault(window, message, wParam, lParam);
+}
 
-// The keyboard cues start as the system's setting says, as in Windows' own
-// dialogs: shown where they are always shown, else hidden until the keyboard is
-// used; Tab and Shift+Tab (the keyboard table's commands) then show the focus
-// before it moves, so the control that gets it draws its focus rectangle.
-TEST_F(CalculatorWindowTest, FocusCuesStartAsTheSystemSaysAndShowOnceTabMovesTheFocus) {
+// Points this program's import of `name` from user32 at `replacement` and
+// answers the function it pointed at, or null where there is no such import.
+// The toolkit is linked into this program, so its calls go through that slot.
+void* ReplaceUser32Import(const char* name, void* replacement) {
+  void* original = reinterpret_cast<void*>(GetProcAddress(GetModuleHandleW(L"user32.dll"), name));
+  auto* base = reinterpret_cast<BYTE*>(GetModuleHandleW(nullptr));
+  auto* headers =
+      reinterpret_cast<IMAGE_NT_HEADERS*>(base + reinterpret_cast<IMAGE_DOS_HEADER*>(base)->e_lfanew);
+  const IMAGE_DATA_DIRECTORY& imports = headers->OptionalHeader.DataDirectory[IMAGE_DIRECTORY_ENTRY_IMPORT];
+  for (auto* dll = reinterpret_cast<IMAGE_IMPORT_DESCRIPTOR*>(base + imports.VirtualAddress); dll->Name;
+       ++dll) {
+    if (lstrcmpiA(reinterpret_cast<const char*>(base + dll->Name), "user32.dll") != 0) continue;
+    for (auto* slot = reinterpret_cast<IMAGE_THUNK_DATA*>(base + dll->FirstThunk); slot->u1.Function;
+         ++slot) {
+      if (reinterpret_cast<void*>(slot->u1.Function) != original) continue;
+      DWORD protection;
+      VirtualProtect(&slot->u1.Function, sizeof slot->u1.Function, PAGE_READWRITE, &protection);
+      slot->u1.Function = reinterpret_cast<ULONG_PTR>(replacement);
+      VirtualProtect(&slot->u1.Function, sizeof slot->u1.Function, protection, &protection);
+      return original;
+    }
+  }
+  return nullptr;
+}
+
+// Whether this system keeps a window's UI state, as Windows does: a scratch
+// top-level window told to hide its focus cues says it hides them. Wine 8 keeps
+// none (WM_QUERYUISTATE answers 0 whatever it is told).
+bool SystemKeepsUiState() {
+  WNDCLASSW scratchClass = {};
+  scratchClass.lpfnWndProc = DefWindowProcW;
+  scratchClass.hInstance = GetModuleHandleW(nullptr);
+  scratchClass.lpszClassName = L"KalkulatorTreninguScratch";
+  RegisterClassW(&scratchClass);
+  HWND scratch = CreateWindowExW(0, scratchClass.lpszClassName, L"scratch", WS_POPUP, 0, 0, 10, 10, nullptr,
+                                 nullptr, scratchClass.hInstance, nullptr);
+  SendMessageW(scratch, WM_CHANGEUISTATE, MAKEWPARAM(UIS_SET, UISF_HIDEFOCUS), 0);
+  bool keeps = SendMessageW(scratch, WM_QUERYUISTATE, 0, 0) & UISF_HIDEFOCUS;
+  DestroyWindow(scratch);
+  return keeps;
+}
+
+// The keyboard cues as Windows' own dialogs keep them. Where the system's
+// setting shows them always, the window is told nothing at first (every window
+// starts with them shown); else it starts from the last input (UIS_INITIALIZE),
+// as a dialog does. Tab and Shift+Tab then show the focus cue, before the focus
+// moves, so the control that gets it draws its focus rectangle; Alt shows every
+// cue. Each change reaches the default window procedure, which keeps the state
+// (not swallowed on the way); where the system keeps it, the button says so.
+TEST_F(CalculatorWindowTest, KeyboardCuesAsWindowsDialogsKeepThem) {
   BOOL saved = FALSE;
   ASSERT_TRUE(SystemParametersInfoW(SPI_GETKEYBOARDCUES, 0, &saved, 0));
-  const WPARAM hideBoth = MAKEWPARAM(UIS_SET, UISF_HIDEFOCUS | UISF_HIDEACCEL),
-               showBoth = MAKEWPARAM(UIS_CLEAR, UISF_HIDEFOCUS | UISF_HIDEACCEL),
-               showFocus = MAKEWPARAM(UIS_CLEAR, UISF_HIDEFOCUS);
-  HHOOK hook = SetWindowsHookExW(WH_CALLWNDPROC, NoteCueChanges, nullptr, GetCurrentThreadId());
+  const bool keeps = SystemKeepsUiState();
+  printf("this system %s a window's UI state\n", keeps ? "keeps" : "does not keep");
+  systemDefault = reinterpret_cast<DefaultProcedure>(
+      ReplaceUser32Import("DefWindowProcW", reinterpret_cast<void*>(NoteDefault)));
+  ASSERT_NE(systemDefault, nullptr) << "this program does not import DefWindowProcW";
+  HHOOK hook = SetWindowsHookExW(WH_CALLWNDPROC, NoteCueSteps, nullptr, GetCurrentThreadId());
+  const WPARAM initialize = MAKEWPARAM(UIS_INITIALIZE, 0);
+  enum Key { Tab, ShiftTab, Alt };
+  const struct {
+    Key key;
+    const char* name;
+    WORD shows;  // the cues the key shows
+  } keys[] = {
+      {Tab, "Tab", UISF_HIDEFOCUS},
+      {ShiftTab, "Shift+Tab", UISF_HIDEFOCUS},
+      {Alt, "Alt", UISF_HIDEFOCUS | UISF_HIDEACCEL},
+  };
   for (BOOL alwaysShown : {FALSE, TRUE}) {
-    for (WORD command : {64001, 64002}) {
+    for (const auto& row : keys) {
       SCOPED_TRACE(std::string(alwaysShown ? "cues always shown" : "cues hidden until the keyboard is used") +
-                   (command == 64001 ? ", Tab" : ", Shift+Tab"));
+                   ", " + row.name);
       SystemParametersInfoW(SPI_SETKEYBOARDCUES, 0,
                             reinterpret_cast<void*>(static_cast<INT_PTR>(alwaysShown)), 0);
-      cueChanges.clear();
+      cueSteps.clear();
       Open(true);
-      EXPECT_EQ(cueChanges, std::vector<WPARAM>{alwaysShown ? showBoth : hideBoth}) << "once shown";
-      EXPECT_TRUE(IsWindowVisible(window));
-      // The command as the keyboard table gives it for the key.
-      SendMessageW(window, WM_COMMAND, MAKEWPARAM(command, 1), 0);
-      EXPECT_NE(GetFocus(), nullptr);
-      EXPECT_EQ(cueChanges, (std::vector<WPARAM>{alwaysShown ? showBoth : hideBoth, showFocus}))
-          << "after the keyboard moved the focus";
+      HWND button = GetDlgItem(window, CalculateButton);
+      std::vector<CueStep> start;
+      if (!alwaysShown) start = {{CueStep::Sent, initialize}, {CueStep::ReachedDefault, initialize}};
+      EXPECT_EQ(cueSteps, start) << "as the window is shown";
+      if (keeps && alwaysShown) {
+        EXPECT_EQ(SendMessageW(button, WM_QUERYUISTATE, 0, 0) & (UISF_HIDEFOCUS | UISF_HIDEACCEL), 0)
+            << "cues hidden";
+      }
+
+      cueSteps.clear();
+      const WPARAM shown = MAKEWPARAM(UIS_CLEAR, row.shows);
+      if (row.key == Alt) {
+        // Alt as the system delivers it to the window with the focus, through the wait.
+        SetFocus(GetDlgItem(window, LevelField));
+        cueSteps.clear();
+        PostMessageW(GetFocus(), WM_SYSKEYDOWN, VK_MENU, 0x20000001);
+        for (DWORD begun = GetTickCount(); cueSteps.size() < 2 && GetTickCount() - begun < Stretched(5000);) {
+          WaitForEvent(20);
+        }
+        EXPECT_EQ(cueSteps, (std::vector<CueStep>{{CueStep::Sent, shown}, {CueStep::ReachedDefault, shown}}));
+      } else {
+        // The command as the keyboard table gives it for the key: the cue shown, then the focus moved.
+        SendMessageW(window, WM_COMMAND, MAKEWPARAM(row.key == Tab ? 64001 : 64002, 1), 0);
+        WPARAM focused = static_cast<WPARAM>(row.key == Tab ? FirstAttributeField : LevelField);
+        EXPECT_EQ(GetDlgCtrlID(GetFocus()), static_cast<int>(focused));
+        EXPECT_EQ(cueSteps, (std::vector<CueStep>{{CueStep::Sent, shown},
+                                                  {CueStep::ReachedDefault, shown},
+                                                  {CueStep::FocusTo, focused}}));
+      }
+      if (keeps) {
+        EXPECT_EQ(SendMessageW(button, WM_QUERYUISTATE, 0, 0) & row.shows, 0) << "cues still hidden";
+      }
       TearDown();
     }
   }
   UnhookWindowsHookEx(hook);
+  ReplaceUser32Import("DefWindowProcW", reinterpret_cast<void*>(systemDefault));
   SystemParametersInfoW(SPI_SETKEYBOARDCUES, 0, reinterpret_cast<void*>(static_cast<INT_PTR>(saved)), 0);
 }
 
@@ -330,7 +437,11 @@ TEST_F(CalculatorWindowTest, EveryControlAsTheFormSays) {
 // but the toolkit no longer knows.
 TEST_F(CalculatorWindowTest, ANumberUsedAgainIsRefusedAndWhatItNamesStays) {
   Open(true);
+  // Asked again for the font it has, the number answers that font, not null (the system font).
+  EXPECT_EQ(LoadToolkitFont(1, L"Arial", 10), LabelFont);
+  SetLastError(0);
   EXPECT_EQ(LoadToolkitFont(1, L"Courier New", 20), nullptr);
+  EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_ALREADY_EXISTS));
   for (const ExpectedControl& want : kExpected) {
     if (!want.labelFont) continue;
     HGDIOBJ font = reinterpret_cast<HGDIOBJ>(SendMessageW(GetDlgItem(window, want.id), WM_GETFONT, 0, 0));

@@ -188,6 +188,7 @@ HRESULT WINAPI ModelMonitorDensity(HMONITOR, int, UINT* x, UINT* y) {
   return S_OK;
 }
 UINT WINAPI ModelWindowDensity(HWND) { return modelDensity; }
+UINT(WINAPI* systemDpiForWindow)(HWND);  // the system's own, which the model stands in for
 
 class WindowDensityTest : public ::testing::TestWithParam<Model> {
  protected:
@@ -199,6 +200,7 @@ class WindowDensityTest : public ::testing::TestWithParam<Model> {
     // 7 and 8 have none of them; 8.1 says a monitor's density, and nothing of
     // Windows 10's; 10 says a window's. Each says the model's.
     modelDensity = AskedDensity();
+    systemDpiForWindow = Newer.dpiForWindow;
     if (!HasNewerFunctions()) Newer = {};
     if (GetParam() == Model::Windows81) Newer.dpiForMonitor = ModelMonitorDensity;
     if (HasNewerFunctions()) Newer.dpiForWindow = ModelWindowDensity;
@@ -211,6 +213,9 @@ class WindowDensityTest : public ::testing::TestWithParam<Model> {
     ASSERT_EQ(opened, 0) << "GetLastError() " << error;
     window = ToolkitWindowHandle();
     ASSERT_NE(window, nullptr);
+    // The model stands in for what the system itself says of the window, which
+    // the tests' moves cannot make it say: here, before any move, the two agree.
+    ASSERT_EQ(static_cast<int>(systemDpiForWindow(window)), AskedDensity()) << "the system's GetDpiForWindow";
   }
   static bool HasNewerFunctions() {
     return GetParam() == Model::Windows10v1607 || GetParam() == Model::Windows10;
@@ -225,6 +230,18 @@ class WindowDensityTest : public ::testing::TestWithParam<Model> {
     if (slowdown && atoi(slowdown) > 1) milliseconds *= atoi(slowdown);
     for (DWORD start = GetTickCount(); GetTickCount() - start < milliseconds;) WaitForEvent(20);
   }
+  // Delivers what is pending until `settled` holds, for at most `milliseconds`
+  // (stretched as Pump's); answers whether it came to hold.
+  template <typename Settled>
+  static bool PumpUntil(DWORD milliseconds, Settled settled) {
+    const char* slowdown = getenv("KALK_SLOWDOWN");
+    if (slowdown && atoi(slowdown) > 1) milliseconds *= atoi(slowdown);
+    for (DWORD start = GetTickCount(); GetTickCount() - start < milliseconds;) {
+      WaitForEvent(20);
+      if (settled()) return true;
+    }
+    return false;
+  }
   // The window moved to `dpi` as the system moves it: asked its size there first
   // (10 from 1703), or suggested its size grown by the ratio of the densities
   // (8.1, 10 1607), about the centre of `about`.
@@ -232,7 +249,8 @@ class WindowDensityTest : public ::testing::TestWithParam<Model> {
     RECT r;
     GetWindowRect(window, &r);
     SIZE size = {MulDiv(r.right - r.left, dpi, FormDensity()), MulDiv(r.bottom - r.top, dpi, FormDensity())};
-    if (GetParam() == Model::Windows10) SendMessageW(window, 0x02E4, dpi, reinterpret_cast<LPARAM>(&size));
+    if (GetParam() == Model::Windows10)
+      SendMessageW(window, WM_GETDPISCALEDSIZE, dpi, reinterpret_cast<LPARAM>(&size));
     RECT suggested = CentredOn(size, about);
     modelDensity = dpi;
     SendMessageW(window, WM_DPICHANGED, MAKEWPARAM(dpi, dpi), reinterpret_cast<LPARAM>(&suggested));
@@ -389,7 +407,7 @@ TEST_P(WindowDensityTest, MovedToAScreenOfAnotherDensityAndBack) {
     SIZE size = {MulDiv(homeRect.right - homeRect.left, away, home),
                  MulDiv(homeRect.bottom - homeRect.top, away, home)};
     if (asksSize) {
-      EXPECT_TRUE(SendMessageW(window, 0x02E4, away, reinterpret_cast<LPARAM>(&size)));
+      EXPECT_TRUE(SendMessageW(window, WM_GETDPISCALEDSIZE, away, reinterpret_cast<LPARAM>(&size)));
       // The form at its new scale in the frame Windows reports for that density.
       RECT frame = {0, 0, 0, 0};
       Newer.adjustForDpi(&frame, kWindowStyle, FALSE, 0, away);
@@ -431,7 +449,7 @@ TEST_P(WindowDensityTest, MovedToAScreenOfAnotherDensityAndBack) {
     // the size grown back (8.1, 10 1607).
     SIZE backSize = {MulDiv(r.right - r.left, home, away), MulDiv(r.bottom - r.top, home, away)};
     if (asksSize) {
-      EXPECT_TRUE(SendMessageW(window, 0x02E4, home, reinterpret_cast<LPARAM>(&backSize)));
+      EXPECT_TRUE(SendMessageW(window, WM_GETDPISCALEDSIZE, home, reinterpret_cast<LPARAM>(&backSize)));
     }
     RECT back = CentredOn(backSize, homeRect);
     modelDensity = home;
@@ -465,52 +483,97 @@ TEST_P(WindowDensityTest, MovedToAScreenOfAnotherDensityAndBack) {
 
 // A laptop docked or undocked while the window is minimized or maximized: the
 // window keeps its state, and once restored its client area holds the whole form
-// at the new density, about the place it was restored to. Told so while it waits
-// (WM_DPICHANGED), or not at all: a minimized window is parked off-screen, where
-// Windows 10 from 1703 can tie it to a monitor of another density and restore it
-// there without a word, so the density is asked again on every restore.
+// at the density it came back to, about the place it was restored to. Told so
+// while it waits (WM_DPICHANGED), or not at all: a minimized window is parked
+// off-screen, where Windows 10 from 1703 can tie it to a monitor of another
+// density and restore it there without a word, so the density is asked again on
+// every restore. A minimized window told of a change is not fitted then (it is
+// off-screen, and may come back elsewhere still), but once, on restore; a
+// maximized one is fitted at once. Rows in turn, each from where the last left
+// the window; every return home leaves as many GDI objects as the first did.
 TEST_P(WindowDensityTest, ADensityChangeWhileMinimizedOrMaximizedHoldsOnceRestored) {
   if (GetParam() == Model::Windows7)
     GTEST_SKIP() << "Windows 7 is system-aware: one density for every window";
-  int home = AskedDensity(), away = home == 144 ? 192 : 144;
+  const int home = AskedDensity(), away = home == 144 ? 192 : 144, third = home == 120 ? 96 : 120;
+  const int silent = 0;
+  const struct {
+    int state;     // SW_MINIMIZE or SW_MAXIMIZE
+    int told;      // the density WM_DPICHANGED says while it waits, or silent
+    int restored;  // the density of the monitor it is restored on
+  } rows[] = {
+      {SW_MINIMIZE, away, away},    {SW_MINIMIZE, home, home},    // told
+      {SW_MAXIMIZE, away, away},    {SW_MAXIMIZE, home, home},    //
+      {SW_MINIMIZE, silent, away},  {SW_MINIMIZE, silent, home},  // no message at all
+      {SW_MAXIMIZE, silent, away},  {SW_MAXIMIZE, silent, home},  //
+      {SW_MINIMIZE, away, third},   {SW_MINIMIZE, away, home},    // told one, restored at another
+      {SW_MINIMIZE, silent, third}, {SW_MINIMIZE, third, home},   //
+  };
   HWND field = GetDlgItem(window, FirstAttributeField + 4);
   SetWindowTextW(field, L"77");
-  for (bool told : {true, false}) {
-    SCOPED_TRACE(told ? "told while it waits" : "restored on another monitor with no message");
-    for (int state : {SW_MINIMIZE, SW_MAXIMIZE}) {
-      SCOPED_TRACE(state == SW_MINIMIZE ? "minimized" : "maximized");
-      for (int dpi : {away, home}) {
-        SCOPED_TRACE("to " + std::to_string(dpi) + " dots per inch");
-        RECT restored;
-        GetWindowRect(window, &restored);
-        ShowWindow(window, state);
-        Pump(100);
-        if (told) {
-          RECT now;
-          GetWindowRect(window, &now);
-          ChangeDensity(dpi, now);
-          Pump(100);
-          EXPECT_EQ(IsIconic(window), state == SW_MINIMIZE) << "the window left its state";
-          EXPECT_EQ(IsZoomed(window), state == SW_MAXIMIZE) << "the window left its state";
-          EXPECT_EQ(FormDensity(), dpi);
-        } else {
-          modelDensity = dpi;  // and no message says so
-        }
-        ShowWindow(window, SW_RESTORE);
-        Pump(100);
-        ASSERT_FALSE(IsIconic(window) || IsZoomed(window));
-        EXPECT_EQ(FormDensity(), dpi);
-        ExpectLayoutAtScale(ExpectedScaleAt(dpi));
-        ExpectFontsAt(dpi);
-        ExpectEveryTextFits();
-        // Centred twice where told: sized while minimized or maximized, and measured once restored.
-        RECT now;
-        GetWindowRect(window, &now);
-        ExpectCentredOn(now, restored, 2);
-        EXPECT_EQ(TextOf(field), L"77");
-      }
+  DWORD gdiBackHome = 0;
+  for (const auto& row : rows) {
+    SCOPED_TRACE(std::string(row.state == SW_MINIMIZE ? "minimized" : "maximized") + ", told " +
+                 (row.told ? std::to_string(row.told) : "nothing") + ", restored at " +
+                 std::to_string(row.restored) + " dots per inch");
+    int before = FormDensity();
+    RECT restored;
+    GetWindowRect(window, &restored);
+    ShowWindow(window, row.state);
+    Pump(100);
+    if (row.told) {
+      RECT now;
+      GetWindowRect(window, &now);
+      ChangeDensity(row.told, now);
+      Pump(100);
+      EXPECT_EQ(IsIconic(window), row.state == SW_MINIMIZE) << "the window left its state";
+      EXPECT_EQ(IsZoomed(window), row.state == SW_MAXIMIZE) << "the window left its state";
+      EXPECT_EQ(FormDensity(), row.state == SW_MINIMIZE ? before : row.told)
+          << (row.state == SW_MINIMIZE ? "fitted while minimized" : "not fitted while maximized");
+    }
+    modelDensity = row.restored;  // where it told nothing, or something else, nothing says so
+    ShowWindow(window, SW_RESTORE);
+    Pump(100);
+    ASSERT_FALSE(IsIconic(window) || IsZoomed(window));
+    EXPECT_EQ(FormDensity(), row.restored);
+    ExpectLayoutAtScale(ExpectedScaleAt(row.restored));
+    ExpectFontsAt(row.restored);
+    ExpectEveryTextFits();
+    // Centred twice where fitted while maximized (its restored rectangle sized,
+    // then measured once restored); once otherwise.
+    RECT now;
+    GetWindowRect(window, &now);
+    ExpectCentredOn(now, restored, row.state == SW_MAXIMIZE && row.told ? 2 : 1);
+    EXPECT_EQ(TextOf(field), L"77");
+    if (row.restored == home) {
+      DWORD gdi = CountGdiObjects();
+      if (!gdiBackHome) gdiBackHome = gdi;
+      EXPECT_EQ(gdi, gdiBackHome) << "GDI objects left behind since the first return home";
     }
   }
+}
+
+// Minimized from maximized, it comes back maximized: told of another density
+// while minimized, it is fitted as it comes back, not left in the old one until
+// it is restored to its normal size.
+TEST_P(WindowDensityTest, MinimizedFromMaximizedComesBackMaximizedAtItsDensity) {
+  if (GetParam() == Model::Windows7)
+    GTEST_SKIP() << "Windows 7 is system-aware: one density for every window";
+  int home = AskedDensity(), away = home == 144 ? 192 : 144;
+  ShowWindow(window, SW_MAXIMIZE);
+  ShowWindow(window, SW_MINIMIZE);
+  Pump(100);
+  RECT now;
+  GetWindowRect(window, &now);
+  ChangeDensity(away, now);
+  ShowWindow(window, SW_RESTORE);
+  Pump(100);
+  ASSERT_TRUE(IsZoomed(window)) << "it came back other than maximized";
+  EXPECT_EQ(FormDensity(), away);
+  ExpectFontsAt(away);
+  ShowWindow(window, SW_RESTORE);
+  Pump(100);
+  ASSERT_FALSE(IsIconic(window) || IsZoomed(window));
+  ExpectLayoutAtScale(ExpectedScaleAt(away));
 }
 
 // 8.1 says each monitor's density (GetDpiForMonitor): a window opened on a
@@ -582,7 +645,15 @@ TEST_P(WindowDensityTest, ADensityChangeDrawsEachControlOnce) {
     RECT r;
     GetWindowRect(window, &r);
     ChangeDensity(dpi, r);
-    Pump(500);
+    // However slow the machine, the drawing comes: waited for until every
+    // control has drawn and nothing is left to draw, within a generous bound.
+    EXPECT_TRUE(PumpUntil(10000, [&] {
+      if (GetQueueStatus(QS_PAINT) & QS_PAINT) return false;
+      for (const ExpectedControl& want : kExpected) {
+        if (paints[GetDlgItem(window, want.id)] == 0) return false;
+      }
+      return true;
+    })) << "the drawing never settled";
     UnhookWindowsHookEx(sent);
     UnhookWindowsHookEx(posted);
     for (const ExpectedControl& want : kExpected) {
