@@ -99,9 +99,15 @@
     // One event for the tab's machine, then what it changed drawn. Other tabs'
     // writes that came meanwhile are taken first, so that the player's change is
     // made on what the storage holds, and a key addressed to a sheet removed
-    // there is refused rather than landing in another.
+    // there is refused rather than landing in another; they are drawn with the
+    // event, once it is taken: drawn before, they would put the stored text back
+    // over a key the field shows and the sheet does not hold yet.
     function act(event) {
-      if (event !== 'takeOtherTabsWrites' && writesWaiting.length) takeWritesWaiting();
+      if (event !== 'takeOtherTabsWrites' && writesWaiting.length) {
+        const writes = writesWaiting;
+        writesWaiting = [];
+        KalkTab.takeOtherTabsWrites(tab, writes);
+      }
       const answer = KalkTab[event].apply(null, [tab].concat(Array.prototype.slice.call(arguments, 1)));
       draw();
       return answer;

@@ -101,12 +101,13 @@ const KalkSheets = (function () {
     return Array.isArray(list) && list.length === count &&
       list.every(function (text) { return typeof text === 'string'; });
   }
-  // A time as a clock gives it: a whole number of milliseconds no later than the
-  // last day a Date can name. One far beyond that (1e300) would pin its part for
-  // good, since no later time could be counted after it.
+  // A time as a clock gives it: a whole number of milliseconds before the last
+  // day a Date can name. One at that day or past it (1e300), which no clock
+  // gives (another app's record, a damaged file), would pin every later change
+  // at or past the limit, where every reader refuses it: edits shown, never kept.
   const LAST_TIME = 8.64e15;
   function isTime(time) {
-    return Number.isSafeInteger(time) && time >= 0 && time <= LAST_TIME;
+    return Number.isSafeInteger(time) && time >= 0 && time < LAST_TIME;
   }
   function isPart(part, isValue) {
     return Array.isArray(part) && part.length === 3 && isValue(part[0]) && isTime(part[1]) &&
@@ -399,6 +400,12 @@ const KalkSheets = (function () {
 
   // Adds a sheet ({ name, fields, results }) and returns its id.
   function addSheet(store, plain, id) {
+    id = makeSheet(store, plain, id);
+    writeSheet(store, id);
+    return id;
+  }
+  // A new sheet, waiting to be written.
+  function makeSheet(store, plain, id) {
     const at = nextTime(store);
     id = id || store.tab + '-' + at.toString(36);
     store.made = Math.max(store.made + 1, at);
@@ -411,7 +418,7 @@ const KalkSheets = (function () {
       gone: [false, at, store.tab],
     };
     forgetOrder(store);
-    writeSheet(store, id);
+    noteWaiting(store, id);
     return id;
   }
   // What the storage holds of one sheet, merged in: another tab's write whose
@@ -554,10 +561,17 @@ const KalkSheets = (function () {
       if (!store.storage.getItem(SHOWN)) rememberShown(store, pair[1]);
     } else {
       const before = oldSheet(taken) || textsAsMade(kept);
+      // Written onto a removed sheet whose texts this tab does not hold, the old
+      // release's copy brings it back whole, as that release shows it (it has no
+      // name): its changed texts alone would bring it back with the others empty.
+      const whole = !was && !hasTexts(kept);
       sheet.fields.forEach(function (value, i) {
-        if (before.fields[i] !== null && value !== before.fields[i]) changeSheet(store, pair[1], i, value);
+        if (whole || (before.fields[i] !== null && value !== before.fields[i])) changeSheet(store, pair[1], i, value);
       });
-      if (before.results !== null && !sameTexts(sheet.results, before.results)) changeSheet(store, pair[1], 'results', sheet.results);
+      if (whole || (before.results !== null && !sameTexts(sheet.results, before.results))) {
+        changeSheet(store, pair[1], 'results', sheet.results);
+      }
+      if (whole && store.sheets[pair[1]].name[0] === null) changeSheet(store, pair[1], 'name', '');
     }
     store.changed.add(pair[1]);  // another tab's change, though this tab stamps it
     // Noted with the sheet's own writes: taken again, it would undo later edits.
@@ -654,6 +668,33 @@ const KalkSheets = (function () {
     });
     return found || null;
   }
+  // What tells a sheet from a link apart from the others (its name and ten texts),
+  // and one from a backup file (its results too).
+  function linkedTexts(plain) { return JSON.stringify([plain.name, plain.fields]); }
+  function backedUpTexts(plain) { return JSON.stringify([plain.name, plain.fields, plain.results]); }
+  // Adds each sheet ({ name, fields, results }) that no listed sheet, nor one
+  // before it here, matches in `textsOf`, and writes them together: a file or a
+  // paste of thousands costs as many writes, each tried once, where one write a
+  // sheet would try every sheet still waiting for room again. The ids added, in order.
+  function addSheetsNotListed(store, sheets, textsOf) {
+    const listed = new Set(listSheets(store).map(function (id) { return textsOf(plainOf(store.sheets[id])); }));
+    const added = [];
+    sheets.forEach(function (sheet) {
+      const texts = textsOf(sheet);
+      if (listed.has(texts)) return;
+      listed.add(texts);
+      added.push(makeSheet(store, sheet));
+    });
+    writeSheet(store);
+    return added;
+  }
+  // Sheets from links ({ name, fields }), each added unless a listed sheet has its
+  // name and ten texts (the rule of a sheet's link): the ids added.
+  function addLinkedSheets(store, sheets) {
+    return addSheetsNotListed(store, sheets.map(function (sheet) {
+      return { name: sheet.name, fields: sheet.fields, results: ['', ''] };
+    }), linkedTexts);
+  }
 
   function shownLast(store) {
     try {
@@ -706,16 +747,7 @@ const KalkSheets = (function () {
   // Adds a backup's sheets but those listed already, unchanged (name, texts and
   // results), and those twice in the file. Returns the ids added, in the file's order.
   function addBackup(store, sheets) {
-    const textsOf = function (plain) { return JSON.stringify([plain.name, plain.fields, plain.results]); };
-    const listed = new Set(listSheets(store).map(function (id) { return textsOf(plainOf(store.sheets[id])); }));
-    const added = [];
-    sheets.forEach(function (sheet) {
-      const texts = textsOf(sheet);
-      if (listed.has(texts)) return;
-      listed.add(texts);
-      added.push(addSheet(store, sheet));
-    });
-    return added;
+    return addSheetsNotListed(store, sheets, backedUpTexts);
   }
 
   return {
@@ -725,7 +757,7 @@ const KalkSheets = (function () {
     takeStorageAgain: takeStorageAgain,
     listSheets: listSheets, isListed: isListed, holdsTexts: holdsTexts, plainSheet: plainSheet, findSheet: findSheet,
     shownLast: shownLast, rememberShown: rememberShown, backupText: backupText, readBackup: readBackup,
-    addBackup: addBackup, mergeSheets: mergeSheets, asFieldHolds: asFieldHolds,
+    addBackup: addBackup, addLinkedSheets: addLinkedSheets, mergeSheets: mergeSheets, asFieldHolds: asFieldHolds,
   };
 })();
 if (typeof module === 'object') module.exports = KalkSheets;

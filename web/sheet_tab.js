@@ -295,9 +295,11 @@ const KalkTab = (function (KalkSheets, KalkLink) {
   // What the address names: `entry` the history entry (as `settle` made it, or
   // as an older release did, or anything else), `link` the fragment's sheet (null
   // for none, false for a broken link). At a load the entry's waiting changes are
-  // taken up as they were stamped, and its sheet shown. An older release's entry
+  // taken up as they were stamped, and its sheet shown. Release 1.3.0's entry
   // named the parts (`czesci`) changed while nothing was kept: where its sheet is
-  // kept, those parts of the address are taken as edits of it. Back and forward
+  // kept, those parts of the address are taken as edits of it. Release 1.2.0's
+  // named none: at a reload it showed the kept sheet and left the address's copy,
+  // which may be older than every kept change, and so does this. Back and forward
   // only show the entry's sheet. True where a press is wanted.
   function followAddress(tab, entry, link, atLoad) {
     entry = entry && typeof entry === 'object' ? entry : {};
@@ -314,8 +316,8 @@ const KalkTab = (function (KalkSheets, KalkLink) {
     if (link && link.party) {
       openParty(tab, link.party);
       if (tab.shown === null) showKept(tab);
-    } else if (known && atLoad && link && !Array.isArray(entry.zmiany)) {
-      takeAddressTexts(tab, id, link, Array.isArray(entry.czesci) ? entry.czesci : null);
+    } else if (known && atLoad && link && !Array.isArray(entry.zmiany) && Array.isArray(entry.czesci)) {
+      takeAddressTexts(tab, id, link, entry.czesci);
       show(tab, id);
     } else if (known) {
       if (id !== tab.shown) show(tab, id);
@@ -332,7 +334,7 @@ const KalkTab = (function (KalkSheets, KalkLink) {
   }
   function takeAddressTexts(tab, id, link, parts) {
     const kept = KalkSheets.plainSheet(tab.store, id);
-    const newer = function (part) { return !parts || parts.indexOf(part) >= 0; };
+    const newer = function (part) { return parts.indexOf(part) >= 0; };
     const name = KalkSheets.asFieldHolds(link.name);
     link.texts.map(KalkSheets.asFieldHolds).forEach(function (text, i) {
       if (newer(i) && text !== kept.fields[i]) KalkSheets.changeSheet(tab.store, id, i, text);
@@ -357,14 +359,9 @@ const KalkTab = (function (KalkSheets, KalkLink) {
   // Sheets from links, each added unless a listed sheet has its name and ten texts
   // (the rule of a sheet's link): the ids added.
   function addLinkSheets(tab, sheets) {
-    const added = [];
-    sheets.forEach(function (sheet) {
-      const texts = sheet.texts.map(KalkSheets.asFieldHolds);
-      const name = KalkSheets.asFieldHolds(sheet.name);
-      if (!KalkSheets.findSheet(tab.store, name, texts)) {
-        added.push(KalkSheets.addSheet(tab.store, { name: name, fields: texts, results: ['', ''] }));
-      }
-    });
+    const added = KalkSheets.addLinkedSheets(tab.store, sheets.map(function (sheet) {
+      return { name: KalkSheets.asFieldHolds(sheet.name), fields: sheet.texts.map(KalkSheets.asFieldHolds) };
+    }));
     if (added.length) show(tab, added[0]);
     tab.toPress = tab.toPress.concat(added);
     return added;

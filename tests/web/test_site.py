@@ -1183,6 +1183,39 @@ class SiteTest(unittest.TestCase):
         self.assertEqual(self.shown(), one)
         self.assert_console_clean()
 
+    def test_a_key_typed_just_after_another_tab_wrote_the_shown_sheet_is_kept(self):
+        """Another tab writes Wpływy into the shown sheet; before this tab has taken that write
+        (its storage events wait a moment, to be taken together), the player types 7, then 8,
+        after the 1 in Odporność: both keys stay, in the field and in the storage, beside the
+        other tab's Wpływy. Each key is what a key leaves: the field's text with the key's
+        character added, and an input event, made the moment the write's event came."""
+        self.visit()
+        self.type_into("a2", "1")
+        first, second = browser.open_tab(self.browser, self.host.url)
+        self.wait_for(lambda: self.js("return document.getElementById('a2').value") == "1", "second tab ready")
+        browser.use_tab(self.browser, first)
+        self.js("""window.keysTyped = false;
+                   window.addEventListener('storage', function typed() {
+                     window.removeEventListener('storage', typed);
+                     const field = document.getElementById('a2');
+                     for (const key of ['7', '8']) {
+                       field.value += key;
+                       field.dispatchEvent(new Event('input', { bubbles: true }));
+                     }
+                     window.keysTyped = true;
+                   });""")
+        browser.use_tab(self.browser, second)
+        self.type_into("a5", "42")
+        browser.use_tab(self.browser, first)
+        self.wait_for(lambda: self.js("return window.keysTyped"), "the keys typed as the write came")
+        self.wait_for(lambda: self.js("return document.getElementById('a5').value") == "42", "the other tab's write")
+        self.assertEqual(self.js("return document.getElementById('a2').value"), "178")
+        self.assertEqual([sheet[4] for sheet in self.kept()], ["178"])
+        self.assertEqual([sheet[7] for sheet in self.kept()], ["42"])
+        browser.use_tab(self.browser, second)
+        self.wait_for(lambda: self.js("return document.getElementById('a2').value") == "178", "the keys in the other tab")
+        self.assert_console_clean()
+
     @own_browser
     def test_the_backup_keeps_every_sheet_exactly_into_a_new_profile(self):
         self.visit()

@@ -254,6 +254,29 @@ test('release 1.2.0 took the key with no note of it, and release 1.1.0 wrote it 
   assert.deepStrictEqual(plain(openTab(device, 'bbbb', Date.now), 'dawna'), { name: '', fields: expected, results: ['76', '5 / 0'] });
 });
 
+test('release 1.1.0 writing a sheet removed here, whose texts no tab holds, brings it back whole as it shows it', function () {
+  const device = deviceStorage();
+  const old = { fields: ['4', '10', '7', '0', '0', '3', '0', '0', '0', '0'], results: ['1234', '20 / 6'] };
+  device.items.set('kalkulator-treningu', JSON.stringify(old));
+  const first = openTab(device, 'aaaa', Date.now);
+  as(first, function (s) {
+    KalkSheets.changeSheet(s, 'dawna', 'name', 'Zbój');
+    KalkSheets.removeSheet(s, 'dawna');
+  });
+  // The tab that removed it closes; one opened since holds only the removal, without texts.
+  const second = openTab(device, 'bbbb', Date.now);
+  second.seen = device.pending.length;  // it hears only what is written after it opened
+  assert.ok(!KalkSheets.isListed(second.store, 'dawna') && !KalkSheets.holdsTexts(second.store, 'dawna'));
+  // Release 1.1.0, still open, changes Siła 10 to 11 and writes its whole sheet.
+  const written = { fields: ['4', '11'].concat(old.fields.slice(2)), results: old.results };
+  device.storage.setItem('kalkulator-treningu', JSON.stringify(written));
+  deliver(second);
+  const whole = { name: '', fields: written.fields, results: written.results };
+  assert.deepStrictEqual(plain(second, 'dawna'), whole);
+  assert.ok(KalkSheets.isListed(second.store, 'dawna'));
+  assert.deepStrictEqual(plain(openTab(device, 'cccc', Date.now), 'dawna'), whole, 'a tab opened after');
+});
+
 test('a storage that refuses writes keeps nothing and says so, and takes them all once it has room', function () {
   const device = deviceStorage();
   device.full = true;
@@ -298,6 +321,48 @@ test('a write that does not fit holds back no other: a later small edit of anoth
     '9'.repeat(2000));
   assert.ok(KalkSheets.keepsSheets(tab.store));
   assert.ok(!KalkSheets.othersFit(tab.store));
+});
+
+test('sheets added together, from a file or from links, are each tried once, whatever room is left', function () {
+  const count = 1000;
+  const sheets = Array.from({ length: count }, function (_, i) {
+    return { name: 'Postać ' + i, fields: STARTING.fields.slice(0, 9).concat([String(i)]), results: ['', ''] };
+  });
+  const ways = [
+    ['a backup file', function (s) { return KalkSheets.addBackup(s, sheets); }],
+    ['pasted links', function (s) { return KalkSheets.addLinkedSheets(s, sheets); }],
+  ];
+  ways.forEach(function (way) {
+    const device = deviceStorage();
+    device.quota = 30000;  // room for about a hundred of them
+    let writes = 0;
+    const setItem = device.storage.setItem;
+    device.storage.setItem = function (key, value) { writes++; return setItem.call(this, key, value); };
+    let now = 1000;
+    const tab = openTab(device, 'aaaa', function () { return ++now; });
+    const added = as(tab, way[1]);
+    assert.strictEqual(added.length, count, way[0]);
+    assert.strictEqual(KalkSheets.listSheets(tab.store).length, count, way[0]);
+    const waiting = KalkSheets.waitingSheets(tab.store).length;
+    assert.ok(waiting > 0 && waiting < count, way[0] + ': ' + waiting + ' waiting');
+    // Each sheet written or refused once, beside a few writes of the storage's own marks.
+    assert.ok(writes <= count + 10, way[0] + ': ' + writes + ' writes for ' + count + ' sheets');
+  });
+});
+
+test('links add each sheet no listed sheet has by its name and ten texts, once, whatever their results', function () {
+  const device = deviceStorage();
+  const tab = openTab(device, 'aaaa', Date.now);
+  const listed = as(tab, function (s) { return KalkSheets.addSheet(s, { name: 'Zbój', fields: STARTING.fields, results: ['76', '5 / 0'] }); });
+  const other = { name: 'Kruk', fields: STARTING.fields };
+  const added = as(tab, function (s) {
+    return KalkSheets.addLinkedSheets(s, [{ name: 'Zbój', fields: STARTING.fields }, other, other,
+      { name: 'Zbój', fields: ['2'].concat(STARTING.fields.slice(1)) }]);
+  });
+  assert.strictEqual(added.length, 2);
+  assert.deepStrictEqual(KalkSheets.listSheets(tab.store), [listed].concat(added));
+  assert.deepStrictEqual(added.map(function (id) { return plain(tab, id).name + ' ' + plain(tab, id).fields[0]; }),
+    ['Kruk 1', 'Zbój 2']);
 });
 
 test('the backup: written as the format says, read back exactly, and nothing added twice', function () {
@@ -372,15 +437,28 @@ test('a sheet under any name is a sheet, "constructor" and "__proto__" too, kept
 
 test('a part stamped past any clock is no part: a later edit can always be counted after what is kept', function () {
   const device = deviceStorage();
-  const cases = [['pinned', 1e300, false], ['fraction', 1000.5, false], ['negative', -1, false],
-    ['last-day', 8.64e15 - 10, true]];
-  cases.forEach(function (c) { device.storage.setItem('kalkulator-treningu-karta-' + c[0], record(c[0], c[1])); });
+  const lastDay = 8.64e15;  // the last day a Date can name
+  // [id, the parts' time, the sheet's `made`, listed]
+  const cases = [['pinned', 1e300, 1, false], ['fraction', 1000.5, 1, false], ['negative', -1, 1, false],
+    ['the-last-day', lastDay, 1, false], ['made-on-the-last-day', 1000, lastDay, false],
+    ['a-day-before-it', lastDay - 86400000, 1, true]];
+  cases.forEach(function (c) {
+    const text = JSON.parse(record(c[0], c[1]));
+    text.made = c[2];
+    device.storage.setItem('kalkulator-treningu-karta-' + c[0], JSON.stringify(text));
+  });
   const tab = openTab(device, 'aaaa', function () { return 1000; });
-  cases.forEach(function (c) { assert.strictEqual(KalkSheets.isListed(tab.store, c[0]), c[2], c[0]); });
-  // The edit after the latest time a clock can give wins, here and in a tab opened after.
-  as(tab, function (s) { KalkSheets.changeSheet(s, 'last-day', 0, '9'); });
+  cases.forEach(function (c) { assert.strictEqual(KalkSheets.isListed(tab.store, c[0]), c[3], c[0]); });
+  // Every edit after the latest time kept wins and is kept, here and in a tab opened after,
+  // and so is a sheet added after it.
+  const added = as(tab, function (s) {
+    for (let key = 0; key < 20; key++) KalkSheets.changeSheet(s, 'a-day-before-it', 0, String(key));
+    return KalkSheets.addSheet(s, STARTING);
+  });
+  assert.ok(KalkSheets.keepsSheets(tab.store));
   const later = openTab(device, 'bbbb', function () { return 2000; });
-  assert.strictEqual(KalkSheets.plainSheet(later.store, 'last-day').fields[0], '9');
+  assert.strictEqual(KalkSheets.plainSheet(later.store, 'a-day-before-it').fields[0], '19');
+  assert.ok(KalkSheets.isListed(later.store, added), 'the sheet added after it');
 });
 
 test('keys taken away by someone else: a storage cleared gets every sheet back, a sheet\'s key removed is a removal', function () {

@@ -69,6 +69,33 @@ test('where nothing is kept the address carries the shown sheet, and the history
   }
 });
 
+// A tab of an older release, whose address carried its sheet, reloaded or restored
+// after the update, days after that sheet was changed and kept in this release.
+test('an older release\'s history entry is taken at a reload as that release meant it', function () {
+  const address = ['5', '3'].concat(STARTING.fields.slice(2));  // the old tab's copy
+  const rows = [
+    // the entry, the level and Siła shown after the reload
+    ['1.2.0: its sheet kept, the address an older copy', function (id) { return { karta: id }; }, ['7', '14']],
+    ['1.3.0: the parts changed while nothing was kept', function (id) { return { karta: id, czesci: [0] }; }, ['5', '14']],
+    ['1.3.0: no part changed', function (id) { return { karta: id, czesci: [] }; }, ['7', '14']],
+  ];
+  rows.forEach(function (row) {
+    const items = new Map();
+    const before = openTab(items, null, 'a', function () { return 1000; });
+    const id = before.shown;
+    let now = 5000;
+    const kept = openTab(items, null, 'b', function () { return ++now; });
+    KalkTab.typeInto(kept, id, 0, '7');
+    KalkTab.typeInto(kept, id, 1, '14');
+    const reloaded = openTab(items, null, 'c', function () { return ++now; });
+    KalkTab.followAddress(reloaded, row[1](id), KalkLink.linkOf(KalkLink.sheetFragment(address, '')), true);
+    assert.strictEqual(reloaded.shown, id, row[0]);
+    assert.deepStrictEqual(KalkTab.shownSheet(reloaded).fields.slice(0, 2), row[2], row[0]);
+    assert.deepStrictEqual(KalkTab.sheetTexts(openTab(items, null, 'd'), id).fields.slice(0, 2), row[2], row[0] + ', kept');
+    assert.strictEqual(KalkTab.listed(reloaded).length, 1, row[0] + ': no sheet added');
+  });
+});
+
 // A link longer than any the page offers adds no sheet: some eighty of 65,536
 // characters would fill the storage. The tab's own address may carry more.
 test('a link longer than the page ever offers adds nothing, except as the tab\'s own address', function () {
