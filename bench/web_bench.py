@@ -9,8 +9,9 @@ and, asked for, Lighthouse's mobile performance score. Medians of the runs.
 
 With --baseline-site (an earlier commit's site, built by scripts/web/build there),
 also the party's figures beside it: a key typed with "Drużyna" open at 300 kept
-sheets, a 4,000-sheet backup file read (here and in another tab), another sheet
-chosen, and the characters a removed sheet frees in the storage. On the site, also the time
+sheets, a 4,000-sheet backup file read (here, in another tab, and into a storage
+with room for 300,000 characters), 8,000 links pasted, another sheet chosen, and the
+characters a removed sheet frees in the storage. On the site, also the time
 "Pokaż kod QR" takes to show its code."""
 import argparse
 import json
@@ -132,11 +133,36 @@ def party_keystroke_ms(browser, url, sheets, keys):
         })();""", keys)
 
 
-def backup_read_ms(browser, url, sheets):
+# Another app's key on the origin, filling the storage but for `arguments[0]` characters
+# of room: the longest text it takes found by halving, then cut by the room wanted.
+LEAVE_ROOM = """
+  const room = arguments[0], key = 'another-app';
+  let low = 0, high = 1 << 24;
+  while (high - low > 1000) {
+    const size = (low + high) >> 1;
+    try { localStorage.setItem(key, 'x'.repeat(size)); low = size; } catch (full) { high = size; }
+  }
+  localStorage.setItem(key, 'x'.repeat(Math.max(0, low - room)));
+"""
+
+
+def backup_read_ms(browser, url, sheets, room=None):
     """A backup file of `sheets` sheets given to "Wczytaj karty z pliku": from the
-    file picked to every sheet in the list (ms)."""
+    file picked to every sheet in the list (ms); with `room`, into a storage with room
+    left for that many characters (another app's key holds the rest), bounded by
+    OTHER_TAB_LIMIT_S (past it, infinity)."""
     browser.get(url)
-    return browser.execute_async_script("""
+    if room is not None:
+        browser.execute_script(LEAVE_ROOM, room)
+    browser.set_script_timeout(OTHER_TAB_LIMIT_S)
+    try:
+        return browser.execute_async_script(BACKUP_READ, sheets)
+    except TimeoutException:
+        browser.get("about:blank")  # leaves the page still at it
+        return float("inf")
+
+
+BACKUP_READ = """
         const count = arguments[0], done = arguments[1];
         const sheet = i => ({ name: 'Postać ' + i, fields: [String(i), '10', '15', '8', '20', '10', '5', '30', '12', '10'],
                               results: ['', ''] });
@@ -155,7 +181,35 @@ def backup_read_ms(browser, url, sheets):
             if (choice.options.length < count + 1) return setTimeout(read, 0);
             done(performance.now() - start);
           })();
-        })();""", sheets)
+        })();"""
+
+
+def pasted_links_ms(browser, url, links):
+    """`links` links of different sheets pasted into "Wklej linki" as one chat's messages
+    and added with "Dodaj karty": from the press to every sheet in the list (ms), bounded
+    by OTHER_TAB_LIMIT_S (past it, infinity)."""
+    browser.get(url)
+    browser.set_script_timeout(OTHER_TAB_LIMIT_S)
+    try:
+        return browser.execute_async_script("""
+            const count = arguments[0], done = arguments[1];
+            const text = Array.from({ length: count }, (_, i) =>
+              'Gracz ' + i + ': ' + location.href.split('#')[0] + '#karta=' + i + ',10,15,8,20,10,5,30,12,10').join('\\n');
+            (function wait() {
+              if (document.getElementById('h0').textContent === '') return setTimeout(wait, 5);
+              document.getElementById('paste-links').click();
+              document.getElementById('pasted').value = text;
+              const choice = document.getElementById('sheet-choice');
+              const start = performance.now();
+              document.getElementById('paste-add').click();
+              (function read() {
+                if (choice.options.length < count + 1) return setTimeout(read, 0);
+                done(performance.now() - start);
+              })();
+            })();""", links)
+    except TimeoutException:
+        browser.get("about:blank")
+        return float("inf")
 
 
 def choose_ms(browser, url, sheets, party_open, choices=40):
@@ -266,14 +320,16 @@ def party_figures(browser, sites, runs):
     """The party's figures of each site folder: medians of `runs`, each on a host of its own."""
     figures = []
     for folder in sites:
-        taken = [[], [], [], [], [], []]
+        taken = [[], [], [], [], [], [], [], []]
         for _ in range(runs):
             for measure, into in ((lambda url: party_keystroke_ms(browser, url, 300, 200), taken[0]),
                                   (lambda url: backup_read_ms(browser, url, 4000), taken[1]),
                                   (lambda url: choose_ms(browser, url, 4000, False), taken[2]),
                                   (lambda url: choose_ms(browser, url, 4000, True), taken[3]),
                                   (lambda url: other_tab_backup_ms(browser, url, 4000), taken[4]),
-                                  (lambda url: removal_frees(browser, url), taken[5])):
+                                  (lambda url: removal_frees(browser, url), taken[5]),
+                                  (lambda url: backup_read_ms(browser, url, 4000, room=300000), taken[6]),
+                                  (lambda url: pasted_links_ms(browser, url, 8000), taken[7])):
                 host = SiteHost(folder).start()
                 try:
                     into.append(measure(host.url))
@@ -443,10 +499,12 @@ def main():
                                 ("another sheet chosen, 4,000 sheets (ms)", 2, "<= 5 ms"),
                                 ("another sheet chosen, 4,000 sheets, \"Drużyna\" open (ms)", 3, "<= 5 ms"),
                                 ("a 4,000-sheet backup read in another tab: this tab's time (ms)", 4, "<= 300 ms"),
-                                ("an ordinary sheet removed: characters the storage frees", 5, "")):
+                                ("an ordinary sheet removed: characters the storage frees", 5, ""),
+                                ("a 4,000-sheet backup read, room for 300,000 characters (ms)", 6, "<= 1,000 ms"),
+                                ("8,000 links pasted and added (ms)", 7, "<= 1,000 ms")):
             ours, base = party[0][k], party[1][k]
             shown = [f"{v:>9.3f}" if v != float("inf") else f"{'>' + str(OTHER_TAB_LIMIT_S * 1000):>9}" for v in (ours, base)]
-            ratio = f"{ours / base:>7.2f}" if base != float("inf") else f"{'-':>7}"
+            ratio = f"{ours / base:>7.2f}" if base not in (0, float("inf")) and ours != float("inf") else f"{'-':>7}"
             print(f"{name:<66} {shown[0]} {shown[1]} {ratio}  {target}")
     # Where a cold open's time goes, from the navigation's start (ms).
     print("\ncold open, new tab (ms from the navigation's start)   first script  form read  compile start"

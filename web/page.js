@@ -488,7 +488,7 @@
     });
     document.getElementById('paste-add').addEventListener('click', function () {
       pasteDialog.close();
-      act('openPastedLinks', pasted.value);
+      act('openPastedLinks', pasted.value, core ? resultsOf : null);
     });
     document.getElementById('paste-cancel').addEventListener('click', function () { pasteDialog.close(); });
     pasteDialog.addEventListener('close', function () { document.getElementById('paste-links').focus(); });

@@ -672,28 +672,30 @@ const KalkSheets = (function () {
   // and one from a backup file (its results too).
   function linkedTexts(plain) { return JSON.stringify([plain.name, plain.fields]); }
   function backedUpTexts(plain) { return JSON.stringify([plain.name, plain.fields, plain.results]); }
-  // Adds each sheet ({ name, fields, results }) that no listed sheet, nor one
-  // before it here, matches in `textsOf`, and writes them together: a file or a
-  // paste of thousands costs as many writes, each tried once, where one write a
-  // sheet would try every sheet still waiting for room again. The ids added, in order.
-  function addSheetsNotListed(store, sheets, textsOf) {
+  // Adds each sheet that no listed sheet, nor one before it here, matches in
+  // `textsOf`, as `complete` makes it ({ name, fields, results }), and writes them
+  // together: a file or a paste of thousands costs as many writes, each tried
+  // once, where one write a sheet would try every sheet still waiting for room
+  // again. The ids added, in order.
+  function addSheetsNotListed(store, sheets, textsOf, complete) {
     const listed = new Set(listSheets(store).map(function (id) { return textsOf(plainOf(store.sheets[id])); }));
     const added = [];
     sheets.forEach(function (sheet) {
       const texts = textsOf(sheet);
       if (listed.has(texts)) return;
       listed.add(texts);
-      added.push(makeSheet(store, sheet));
+      added.push(makeSheet(store, complete ? complete(sheet) : sheet));
     });
     writeSheet(store);
     return added;
   }
   // Sheets from links ({ name, fields }), each added unless a listed sheet has its
-  // name and ten texts (the rule of a sheet's link): the ids added.
-  function addLinkedSheets(store, sheets) {
-    return addSheetsNotListed(store, sheets.map(function (sheet) {
-      return { name: sheet.name, fields: sheet.fields, results: ['', ''] };
-    }), linkedTexts);
+  // name and ten texts (the rule of a sheet's link), with the results `resultsOf`
+  // gives its texts, or none: the ids added.
+  function addLinkedSheets(store, sheets, resultsOf) {
+    return addSheetsNotListed(store, sheets, linkedTexts, function (sheet) {
+      return { name: sheet.name, fields: sheet.fields, results: resultsOf ? resultsOf(sheet.fields) : ['', ''] };
+    });
   }
 
   function shownLast(store) {

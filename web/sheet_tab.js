@@ -357,13 +357,15 @@ const KalkTab = (function (KalkSheets, KalkLink) {
   }
 
   // Sheets from links, each added unless a listed sheet has its name and ten texts
-  // (the rule of a sheet's link): the ids added.
-  function addLinkSheets(tab, sheets) {
+  // (the rule of a sheet's link): the ids added. Each comes with the results a press
+  // would keep: worked out by `resultsOf(texts)` where the page can already (the
+  // module is ready), so that it is written once; else once the module is there.
+  function addLinkSheets(tab, sheets, resultsOf) {
     const added = KalkSheets.addLinkedSheets(tab.store, sheets.map(function (sheet) {
       return { name: KalkSheets.asFieldHolds(sheet.name), fields: sheet.texts.map(KalkSheets.asFieldHolds) };
-    }));
+    }), resultsOf);
     if (added.length) show(tab, added[0]);
-    tab.toPress = tab.toPress.concat(added);
+    if (!resultsOf) tab.toPress = tab.toPress.concat(added);
     return added;
   }
   function sayAdded(tab, from, added, already, unread) {
@@ -377,8 +379,9 @@ const KalkTab = (function (KalkSheets, KalkLink) {
     sayAdded(tab, 'z linku drużyny', added.length, party.length - added.length, 0);
     tab.view.party = true;
   }
-  // Text a player pasted (a chat's messages): every sheet's and party's link in it.
-  function openPastedLinks(tab, text) {
+  // Text a player pasted (a chat's messages): every sheet's and party's link in it;
+  // `resultsOf` as for `addLinkSheets`.
+  function openPastedLinks(tab, text, resultsOf) {
     const sheets = [];
     let unread = 0;
     KalkLink.fragmentsIn(text).forEach(function (fragment) {
@@ -390,7 +393,7 @@ const KalkTab = (function (KalkSheets, KalkLink) {
     if (!sheets.length && !unread) {
       say(tab, 'W tym tekście nie ma linków do kart ani do drużyny; listy kart nic nie zmieniło.');
     } else {
-      const added = addLinkSheets(tab, sheets);
+      const added = addLinkSheets(tab, sheets, resultsOf);
       sayAdded(tab, 'z wklejonych linków', added.length, sheets.length - added.length, unread);
     }
     settle(tab);

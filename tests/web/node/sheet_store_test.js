@@ -350,19 +350,19 @@ test('sheets added together, from a file or from links, are each tried once, wha
   });
 });
 
-test('links add each sheet no listed sheet has by its name and ten texts, once, whatever their results', function () {
+test('links add each sheet no listed sheet has by its name and ten texts, once, with the results worked out', function () {
   const device = deviceStorage();
   const tab = openTab(device, 'aaaa', Date.now);
   const listed = as(tab, function (s) { return KalkSheets.addSheet(s, { name: 'Zbój', fields: STARTING.fields, results: ['76', '5 / 0'] }); });
   const other = { name: 'Kruk', fields: STARTING.fields };
   const added = as(tab, function (s) {
     return KalkSheets.addLinkedSheets(s, [{ name: 'Zbój', fields: STARTING.fields }, other, other,
-      { name: 'Zbój', fields: ['2'].concat(STARTING.fields.slice(1)) }]);
+      { name: 'Zbój', fields: ['2'].concat(STARTING.fields.slice(1)) }], function (fields) { return [fields[0], '0 / 0']; });
   });
   assert.strictEqual(added.length, 2);
   assert.deepStrictEqual(KalkSheets.listSheets(tab.store), [listed].concat(added));
-  assert.deepStrictEqual(added.map(function (id) { return plain(tab, id).name + ' ' + plain(tab, id).fields[0]; }),
-    ['Kruk 1', 'Zbój 2']);
+  assert.deepStrictEqual(added.map(function (id) { return [plain(tab, id).name, plain(tab, id).fields[0], plain(tab, id).results]; }),
+    [['Kruk', '1', ['1', '0 / 0']], ['Zbój', '2', ['2', '0 / 0']]]);
 });
 
 test('the backup: written as the format says, read back exactly, and nothing added twice', function () {

@@ -173,6 +173,15 @@ test('links pasted from a chat: every sheet and party added once, and one messag
   KalkTab.openPastedLinks(tab, 'Do zobaczenia w sobotę!');
   assert.match(KalkTab.takeView(tab).saying.text, /nie ma linków/);
   assert.strictEqual(KalkTab.listed(tab).length, 5);
+  // With the module ready, each sheet comes with its results at once, and none waits to be pressed.
+  const ready = openTab(new Map());
+  const pressed = [];
+  KalkTab.openPastedLinks(ready, transcript, function (texts) { pressed.push(texts); return [texts[0], texts[1] + ' / 0']; });
+  const readyAdded = KalkTab.listed(ready).slice(1);
+  assert.deepStrictEqual(pressed, readyAdded.map(function (id) { return KalkTab.sheetTexts(ready, id).fields; }));
+  assert.deepStrictEqual(readyAdded.map(function (id) { return KalkTab.sheetTexts(ready, id).results; }),
+    pressed.map(function (texts) { return [texts[0], texts[1] + ' / 0']; }));
+  assert.deepStrictEqual(KalkTab.takeSheetsToPress(ready), []);
 });
 
 // The party's link: every listed sheet, and past the bound, how many fit.
