@@ -312,9 +312,11 @@
         undoButton.hidden = !undo;
       }
       // The shown sheet went under the player's hands: the focus leaves its fields
-      // for the button that brings it back, before another key can land.
+      // for the button that brings it back, before another key can land; where
+      // this tab cannot bring it back (the button hidden, which takes no focus),
+      // for "Karta".
       if (view.focusOut && (fields.indexOf(document.activeElement) >= 0 || document.activeElement === nameField)) {
-        undoButton.focus();
+        (undoButton.hidden ? choice : undoButton).focus();
       }
       if (view.party && party.hidden) toggleParty(true);
       if (view.address) drawAddress(view);

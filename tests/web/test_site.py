@@ -1096,6 +1096,37 @@ class SiteTest(unittest.TestCase):
         self.assertEqual(self.choices(), alone)
         self.assertEqual([s[0:3] for s in self.kept()], [["", "3", "0"]], "the key landed in a sheet")
 
+    @own_browser
+    def test_a_sheet_removed_elsewhere_with_texts_this_tab_never_saw_takes_no_key_either(self):
+        """The other tab changes the shown sheet, then removes it; this tab hears only the
+        removal, which carries no texts: it cannot bring the sheet back, so "Cofnij usunięcie"
+        stays hidden, and the focus leaves the fields for "Karta" all the same."""
+        first, second = self.two_sheets_in_two_tabs("sheet-name", "Zbój")
+        self.js("""const key = Object.getOwnPropertyDescriptor(StorageEvent.prototype, 'key').get;
+                   Object.defineProperty(StorageEvent.prototype, 'key', { configurable: true,
+                     get() { return window.late ? 'held-for-later' : key.call(this); } });
+                   window.late = [];
+                   window.addEventListener('storage', e => {
+                     if (window.late) window.late.push([key.call(e), e.newValue]); }, true);""")
+        browser.use_tab(self.browser, first)
+        self.type_into("a0", "9")
+        self.browser.find_element(By.ID, "remove-sheet").click()
+        self.wait_for(lambda: "Usunięto kartę „Zbój”" in self.status(), "the removal said")
+        browser.use_tab(self.browser, second)
+        self.browser.find_element(By.ID, "a1").click()
+        # Only the removal's write reaches this tab.
+        self.js("""const late = window.late;
+                   window.late = null;
+                   const [key, value] = late.filter(([k]) => k.startsWith('kalkulator-treningu-karta-')).pop();
+                   window.dispatchEvent(new StorageEvent('storage', { key: key, newValue: value }));""")
+        self.wait_for(lambda: "usunięto w innym oknie" in self.status(), "the player told")
+        self.assertNotIn("Możesz cofnąć", self.status())
+        self.assertTrue(self.js("return document.getElementById('undo-remove').hidden"))
+        self.assertEqual(self.js("return document.activeElement.id"), "sheet-choice")
+        before = self.kept()
+        ActionChains(self.browser).send_keys("5").perform()
+        self.assertEqual(self.kept(), before, "the key landed in a sheet")
+
     def test_a_broken_link_s_message_goes_when_the_address_changes(self):
         own = self.own_sheet_kept()
         self.js("location.hash = '#karta=1,2,3'")
