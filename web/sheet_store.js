@@ -188,6 +188,8 @@ const KalkSheets = (function () {
       listChanges: 0,
       // The sheets whose changes wait for room, each with the parts changed and the stamps they replaced.
       waiting: new Map(), marks: new Map(), othersFit: false,
+      // Listed sheets whose key someone deleted since the last call (`takeSheetsRemovedByKey`).
+      removedByKey: new Set(),
     };
     if (!storage) return store;
     try {
@@ -239,6 +241,14 @@ const KalkSheets = (function () {
     const changed = store.changed;
     store.changed = new Set();
     return changed;
+  }
+  // The listed sheets whose key was deleted (release 1.2.0's removal, or another
+  // app's) since the last call: no tab of this release removed them, so none
+  // offers to bring them back unless the tabs that hear of it do.
+  function takeSheetsRemovedByKey(store) {
+    const removed = store.removedByKey;
+    store.removedByKey = new Set();
+    return removed;
   }
   // The list's members or order changed: worked out again when next asked for,
   // and counted, so that whoever draws the list knows, whichever path changed it.
@@ -464,6 +474,14 @@ const KalkSheets = (function () {
       return null;
     }
     if (typeof key !== 'string') return null;
+    // The storage's mark written by another tab (two tabs may make it at once: the
+    // later holds), or removed alone: no clear, whose event is the key null, and
+    // none to wait for. The mark as it stands is this tab's from now on, so that its
+    // next write takes no clear that no event will answer.
+    if (key === CLEARED_SINCE) {
+      store.generation = json;
+      return null;
+    }
     const old = OLD.find(function (pair) { return pair[0] === key; });
     if (old) return takeOldSheet(store, old);
     if (key.slice(0, PREFIX.length) !== PREFIX) return null;
@@ -537,6 +555,7 @@ const KalkSheets = (function () {
       sheet.gone = [true, latestTime(removed || sheet) + 1, store.tab];
       noteTimes(store, sheet);
       store.changed.add(id);
+      store.removedByKey.add(id);
       forgetOrder(store);
     }
     writeSheet(store, id);
@@ -754,7 +773,8 @@ const KalkSheets = (function () {
 
   return {
     openStore: openStore, keepsSheets: keepsSheets, keepsSheet: keepsSheet, waitingSheets: waitingSheets,
-    othersFit: othersFit, listChanges: listChanges, takeChangedSheets: takeChangedSheets, waitingChanges: waitingChanges, takeWaitingChanges: takeWaitingChanges, readStoredSheet: readStoredSheet, addSheet: addSheet, changeSheet: changeSheet,
+    othersFit: othersFit, listChanges: listChanges, takeChangedSheets: takeChangedSheets,
+    takeSheetsRemovedByKey: takeSheetsRemovedByKey, waitingChanges: waitingChanges, takeWaitingChanges: takeWaitingChanges, readStoredSheet: readStoredSheet, addSheet: addSheet, changeSheet: changeSheet,
     removeSheet: removeSheet, bringBackSheet: bringBackSheet, takeStorageChange: takeStorageChange,
     takeStorageAgain: takeStorageAgain,
     listSheets: listSheets, isListed: isListed, holdsTexts: holdsTexts, plainSheet: plainSheet, findSheet: findSheet,

@@ -93,6 +93,17 @@ const KalkTab = (function (KalkSheets, KalkLink) {
       showKept(tab);
       say(tab, 'Pokazaną kartę usunięto w innym oknie.' + (whole ? ' Możesz cofnąć usunięcie.' : ''));
     }
+    // A sheet whose key was deleted (by release 1.2.0, or by another app on the
+    // origin) was removed by no tab of this release, which would offer to bring it
+    // back: every tab that holds its texts offers it.
+    KalkSheets.takeSheetsRemovedByKey(tab.store).forEach(function (id) {
+      if (tab.removed.indexOf(id) >= 0 || KalkSheets.isListed(tab.store, id) || !KalkSheets.holdsTexts(tab.store, id)) return;
+      tab.removed.push(id);
+      tab.view.undo = true;
+      if (id !== tab.shown) {
+        say(tab, 'Kartę „' + partyName(KalkSheets.plainSheet(tab.store, id)) + '” usunięto poza tym oknem. Możesz cofnąć usunięcie.');
+      }
+    });
     // The whole list is drawn again only where sheets came, went or moved.
     const listChanges = KalkSheets.listChanges(tab.store);
     if (listChanges !== tab.listSeen) {

@@ -486,6 +486,33 @@ test('keys taken away by someone else: a storage cleared gets every sheet back, 
   assert.deepStrictEqual(KalkSheets.listSheets(fresh.store), [ids[0], ids[2]], 'another tab hears of it');
 });
 
+// The storage's mark tells a tab that the storage was cleared while it heard nothing,
+// and the clear's own event is still to come. Made by two tabs at once, or removed
+// alone, it says no such thing: a tab that took it so would wait for good for an event
+// that never comes, and meanwhile write back a key that went for another reason.
+test('the storage\'s mark made by two tabs at once, or removed alone, is no clear', function () {
+  ['made by another tab at once', 'removed alone'].forEach(function (way) {
+    const device = deviceStorage();
+    const first = openTab(device, 'aaaa', Date.now);
+    const second = openTab(device, 'bbbb', Date.now);
+    const id = as(first, function (s) { return KalkSheets.addSheet(s, STARTING); });
+    deliver(second);
+    device.writer = 'bbbb';
+    if (way === 'removed alone') device.storage.removeItem('kalkulator-treningu-pokolenie');
+    else device.storage.setItem('kalkulator-treningu-pokolenie', 'bbbb-mark');
+    device.writer = null;
+    deliver(first);
+    as(first, function (s) { KalkSheets.addSheet(s, STARTING); });  // its next write
+    // The other tab changes the sheet; release 1.2.0 then removes it, deleting its key,
+    // before the first tab hears of either.
+    as(second, function (s) { KalkSheets.changeSheet(s, id, 1, '5'); });
+    device.storage.removeItem('kalkulator-treningu-karta-' + id);
+    deliver(first);
+    assert.ok(!KalkSheets.isListed(first.store, id), way + ': the removal taken');
+    assert.ok(!KalkSheets.isListed(openTab(device, 'cccc', Date.now).store, id), way + ': and kept');
+  });
+});
+
 test('release 1.2.0 writing a sheet held removed lists it again, with its edit, whatever its clock says', function () {
   const { device, clock, first, id } = twoTabsOnOneSheet('aaaa', 'bbbb', 5000);
   const key = 'kalkulator-treningu-karta-' + id;

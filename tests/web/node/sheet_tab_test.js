@@ -69,6 +69,33 @@ test('where nothing is kept the address carries the shown sheet, and the history
   }
 });
 
+// Another app on the origin (or release 1.2.0) deletes a sheet's key: a removal no tab
+// of this release made, and so none would offer to undo; the tabs that hold its texts do.
+test('a sheet whose key someone else deleted can be brought back from a tab that holds its texts', function () {
+  const items = new Map();
+  const tab = openTab(items);
+  const first = tab.shown;
+  KalkTab.addNewSheet(tab);
+  KalkTab.typeInto(tab, tab.shown, 'name', 'Kruk');
+  KalkTab.typeInto(tab, tab.shown, 3, '12');
+  const kruk = tab.shown;
+  KalkTab.chooseSheet(tab, first);
+  KalkTab.takeView(tab);
+  const key = 'kalkulator-treningu-karta-' + kruk;
+  const old = items.get(key);
+  items.delete(key);
+  KalkTab.takeOtherTabsWrites(tab, [{ key: key, value: null, old: old }]);
+  const view = KalkTab.takeView(tab);
+  assert.deepStrictEqual(KalkTab.listed(tab), [first]);
+  assert.strictEqual(view.saying.text, 'Kartę „Kruk” usunięto poza tym oknem. Możesz cofnąć usunięcie.');
+  assert.ok(view.undo && KalkTab.canUndo(tab));
+  assert.strictEqual(tab.shown, first, 'the shown sheet stays');
+  KalkTab.undoRemoval(tab);
+  assert.strictEqual(tab.shown, kruk);
+  const back = KalkTab.sheetTexts(openTab(items, null, 'b'), kruk);
+  assert.deepStrictEqual([back.name, back.fields[3]], ['Kruk', '12'], 'brought back whole, for every tab');
+});
+
 // A tab of an older release, whose address carried its sheet, reloaded or restored
 // after the update, days after that sheet was changed and kept in this release.
 test('an older release\'s history entry is taken at a reload as that release meant it', function () {
