@@ -1240,11 +1240,13 @@ class SiteTest(unittest.TestCase):
         browser.use_tab(self.browser, first)
         self.wait_for(lambda: self.js("return window.keysTyped"), "the keys typed as the write came")
         self.wait_for(lambda: self.js("return document.getElementById('a5').value") == "42", "the other tab's write")
+        browser.use_tab(self.browser, second)
+        self.wait_for(lambda: self.js("return document.getElementById('a2').value") == "178", "the keys in the other tab")
+        # Back in the first tab, which the tests after this one drive (WebKit draws only the tab in front).
+        browser.use_tab(self.browser, first)
         self.assertEqual(self.js("return document.getElementById('a2').value"), "178")
         self.assertEqual([sheet[4] for sheet in self.kept()], ["178"])
         self.assertEqual([sheet[7] for sheet in self.kept()], ["42"])
-        browser.use_tab(self.browser, second)
-        self.wait_for(lambda: self.js("return document.getElementById('a2').value") == "178", "the keys in the other tab")
         self.assert_console_clean()
 
     @own_browser
