@@ -998,6 +998,26 @@ class SiteTest(unittest.TestCase):
         self.wait_for(lambda: [s[1] for s in self.kept()] == ["44", "1"], "the small edit kept beside the one waiting")
         self.assertEqual(self.kept()[1][2], "0", "the sheet that does not fit, as kept before")
 
+    def hold_storage_events(self):
+        """The driven tab hears of other tabs' writes late, as a tab the browser has put to
+        sleep: meanwhile its page sees them as writes of a key not its own, until
+        `give_held_events`."""
+        self.js("""const key = Object.getOwnPropertyDescriptor(StorageEvent.prototype, 'key').get;
+                   Object.defineProperty(StorageEvent.prototype, 'key', { configurable: true,
+                     get() { return window.late ? 'held-for-later' : key.call(this); } });
+                   window.late = [];
+                   window.addEventListener('storage', e => {
+                     if (window.late) window.late.push([key.call(e), e.newValue]); }, true);""")
+
+    def give_held_events(self, last_sheet_write_only=False):
+        """The writes held since `hold_storage_events`, given to the page as their events, in
+        order (or only the last write of a sheet's key), and none held from now on."""
+        self.js("""const late = window.late;
+                   window.late = null;
+                   const given = arguments[0] ? late.filter(([k]) => k.startsWith('kalkulator-treningu-karta-')).slice(-1) : late;
+                   given.forEach(([key, value]) => window.dispatchEvent(new StorageEvent('storage', { key: key, newValue: value })));""",
+                last_sheet_write_only)
+
     def two_sheets_in_two_tabs(self, field, text):
         """A sheet at level 3, then a second with `text` typed into `field`, shown in a second
         tab too; returns both tabs' handles, the second driven."""
@@ -1067,14 +1087,7 @@ class SiteTest(unittest.TestCase):
     @own_browser
     def test_a_key_into_a_sheet_removed_in_a_tab_not_yet_heard_of_lands_in_no_sheet(self):
         first, second = self.two_sheets_in_two_tabs("sheet-name", "Zbój")
-        # The second tab hears of the other's writes late, as a tab the browser has put to sleep:
-        # meanwhile its page sees them as writes of a key not its own, and they are given later.
-        self.js("""const key = Object.getOwnPropertyDescriptor(StorageEvent.prototype, 'key').get;
-                   Object.defineProperty(StorageEvent.prototype, 'key', { configurable: true,
-                     get() { return window.late ? 'held-for-later' : key.call(this); } });
-                   window.late = [];
-                   window.addEventListener('storage', e => {
-                     if (window.late) window.late.push([key.call(e), e.newValue]); }, true);""")
+        self.hold_storage_events()
         browser.use_tab(self.browser, first)
         self.browser.find_element(By.ID, "remove-sheet").click()
         self.wait_for(lambda: "Usunięto kartę „Zbój”" in self.status(), "the removal said")
@@ -1084,9 +1097,7 @@ class SiteTest(unittest.TestCase):
         ActionChains(self.browser).send_keys("7").perform()
         self.wait_for(lambda: "usunięto w innym oknie" in self.status(), "the player told why")
         self.assertEqual(self.js("return document.activeElement.id"), "undo-remove")
-        self.js("""const late = window.late;
-                   window.late = null;
-                   late.forEach(([key, value]) => window.dispatchEvent(new StorageEvent('storage', { key: key, newValue: value })));""")
+        self.give_held_events()
         alone = ["Bez imienia (poziom 3: 0, 0, 0)"]
         self.wait_for(lambda: self.choices() == alone, "the editing tab's list")
         browser.use_tab(self.browser, first)
@@ -1102,12 +1113,7 @@ class SiteTest(unittest.TestCase):
         removal, which carries no texts: it cannot bring the sheet back, so "Cofnij usunięcie"
         stays hidden, and the focus leaves the fields for "Karta" all the same."""
         first, second = self.two_sheets_in_two_tabs("sheet-name", "Zbój")
-        self.js("""const key = Object.getOwnPropertyDescriptor(StorageEvent.prototype, 'key').get;
-                   Object.defineProperty(StorageEvent.prototype, 'key', { configurable: true,
-                     get() { return window.late ? 'held-for-later' : key.call(this); } });
-                   window.late = [];
-                   window.addEventListener('storage', e => {
-                     if (window.late) window.late.push([key.call(e), e.newValue]); }, true);""")
+        self.hold_storage_events()
         browser.use_tab(self.browser, first)
         self.type_into("a0", "9")
         self.browser.find_element(By.ID, "remove-sheet").click()
@@ -1115,10 +1121,7 @@ class SiteTest(unittest.TestCase):
         browser.use_tab(self.browser, second)
         self.browser.find_element(By.ID, "a1").click()
         # Only the removal's write reaches this tab.
-        self.js("""const late = window.late;
-                   window.late = null;
-                   const [key, value] = late.filter(([k]) => k.startsWith('kalkulator-treningu-karta-')).pop();
-                   window.dispatchEvent(new StorageEvent('storage', { key: key, newValue: value }));""")
+        self.give_held_events(last_sheet_write_only=True)
         self.wait_for(lambda: "usunięto w innym oknie" in self.status(), "the player told")
         self.assertNotIn("Możesz cofnąć", self.status())
         self.assertTrue(self.js("return document.getElementById('undo-remove').hidden"))
