@@ -242,6 +242,19 @@ class WindowDensityTest : public ::testing::TestWithParam<Model> {
     }
     return false;
   }
+  // Nothing of this thread's windows is left to draw.
+  static bool NothingToDraw() { return !(GetQueueStatus(QS_PAINT) & QS_PAINT); }
+  // Whether the window is as ShowWindow's `state` leaves it: minimized, maximized or restored.
+  bool InShowState(int state) const {
+    if (state == SW_MINIMIZE) return IsIconic(window);
+    if (state == SW_MAXIMIZE) return IsZoomed(window);
+    return !IsIconic(window) && !IsZoomed(window);
+  }
+  // Shows the window as `state` says and delivers what follows until it is so.
+  bool ShowAndWait(int state) {
+    ShowWindow(window, state);
+    return PumpUntil(5000, [&] { return InShowState(state); });
+  }
   // The window moved to `dpi` as the system moves it: asked its size there first
   // (10 from 1703), or suggested its size grown by the ratio of the densities
   // (8.1, 10 1607), about the centre of `about`.
@@ -518,23 +531,21 @@ TEST_P(WindowDensityTest, ADensityChangeWhileMinimizedOrMaximizedHoldsOnceRestor
     int before = FormDensity();
     RECT restored;
     GetWindowRect(window, &restored);
-    ShowWindow(window, row.state);
-    Pump(100);
+    ASSERT_TRUE(ShowAndWait(row.state));
     if (row.told) {
       RECT now;
       GetWindowRect(window, &now);
       ChangeDensity(row.told, now);
+      // Whatever the change sets off is delivered: the window must not leave its state for it.
       Pump(100);
-      EXPECT_EQ(IsIconic(window), row.state == SW_MINIMIZE) << "the window left its state";
-      EXPECT_EQ(IsZoomed(window), row.state == SW_MAXIMIZE) << "the window left its state";
+      EXPECT_TRUE(InShowState(row.state)) << "the window left its state";
       EXPECT_EQ(FormDensity(), row.state == SW_MINIMIZE ? before : row.told)
           << (row.state == SW_MINIMIZE ? "fitted while minimized" : "not fitted while maximized");
     }
     modelDensity = row.restored;  // where it told nothing, or something else, nothing says so
-    ShowWindow(window, SW_RESTORE);
-    Pump(100);
-    ASSERT_FALSE(IsIconic(window) || IsZoomed(window));
-    EXPECT_EQ(FormDensity(), row.restored);
+    ASSERT_TRUE(ShowAndWait(SW_RESTORE));
+    EXPECT_TRUE(PumpUntil(5000, [&] { return FormDensity() == row.restored; }))
+        << "at " << FormDensity() << " dots per inch once restored";
     ExpectLayoutAtScale(ExpectedScaleAt(row.restored));
     ExpectFontsAt(row.restored);
     ExpectEveryTextFits();
@@ -545,6 +556,8 @@ TEST_P(WindowDensityTest, ADensityChangeWhileMinimizedOrMaximizedHoldsOnceRestor
     ExpectCentredOn(now, restored, row.state == SW_MAXIMIZE && row.told ? 2 : 1);
     EXPECT_EQ(TextOf(field), L"77");
     if (row.restored == home) {
+      // Counted once the restored window has drawn: its first paint makes what it keeps.
+      EXPECT_TRUE(PumpUntil(5000, NothingToDraw)) << "the drawing never settled";
       DWORD gdi = CountGdiObjects();
       if (!gdiBackHome) gdiBackHome = gdi;
       EXPECT_EQ(gdi, gdiBackHome) << "GDI objects left behind since the first return home";
@@ -559,20 +572,17 @@ TEST_P(WindowDensityTest, MinimizedFromMaximizedComesBackMaximizedAtItsDensity) 
   if (GetParam() == Model::Windows7)
     GTEST_SKIP() << "Windows 7 is system-aware: one density for every window";
   int home = AskedDensity(), away = home == 144 ? 192 : 144;
-  ShowWindow(window, SW_MAXIMIZE);
-  ShowWindow(window, SW_MINIMIZE);
-  Pump(100);
+  ASSERT_TRUE(ShowAndWait(SW_MAXIMIZE));
+  ASSERT_TRUE(ShowAndWait(SW_MINIMIZE));
   RECT now;
   GetWindowRect(window, &now);
   ChangeDensity(away, now);
   ShowWindow(window, SW_RESTORE);
-  Pump(100);
-  ASSERT_TRUE(IsZoomed(window)) << "it came back other than maximized";
-  EXPECT_EQ(FormDensity(), away);
+  ASSERT_TRUE(PumpUntil(5000, [&] { return IsZoomed(window); })) << "it came back other than maximized";
+  EXPECT_TRUE(PumpUntil(5000, [&] { return FormDensity() == away; }))
+      << "at " << FormDensity() << " dots per inch";
   ExpectFontsAt(away);
-  ShowWindow(window, SW_RESTORE);
-  Pump(100);
-  ASSERT_FALSE(IsIconic(window) || IsZoomed(window));
+  ASSERT_TRUE(ShowAndWait(SW_RESTORE));
   ExpectLayoutAtScale(ExpectedScaleAt(away));
 }
 
@@ -648,7 +658,7 @@ TEST_P(WindowDensityTest, ADensityChangeDrawsEachControlOnce) {
     // However slow the machine, the drawing comes: waited for until every
     // control has drawn and nothing is left to draw, within a generous bound.
     EXPECT_TRUE(PumpUntil(10000, [&] {
-      if (GetQueueStatus(QS_PAINT) & QS_PAINT) return false;
+      if (!NothingToDraw()) return false;
       for (const ExpectedControl& want : kExpected) {
         if (paints[GetDlgItem(window, want.id)] == 0) return false;
       }
