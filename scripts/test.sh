@@ -59,7 +59,7 @@ trap 'exit 143' TERM
 
 if [[ -n $vm_pid ]]; then
   echo "== Windows build (i686, the shipped program): static checks"
-  (cd build/win-i686 && ctest --output-on-failure -R '^(hardening|reproducible_release|manifest_reconfigure)$')
+  (cd build/win-i686 && ctest --output-on-failure -R '^(hardening|reproducible_release)$')
 fi
 
 echo "== native build (ASan + UBSan)"

@@ -32,9 +32,9 @@ void StopToolkit();
 // Creates font `number` (face, size in points at the system's density) and
 // returns it, or null when it cannot be made. A number loaded already keeps its
 // font: asked again for the same face and points it returns that font, asked
-// for another it returns null (GetLastError: ERROR_ALREADY_EXISTS). On a screen of another density the
-// controls that wear it wear the same face and points made for that density. The toolkit deletes it, and
-// those, at StopToolkit.
+// for another it returns null (GetLastError: ERROR_ALREADY_EXISTS). On a screen
+// of another density the controls that wear it wear the same face and points
+// made for that density. The toolkit deletes it, and those, at StopToolkit.
 ToolkitFont LoadToolkitFont(int number, const wchar_t* faceName, int points);
 
 // Creates window `number`, hidden, with the given client size (in form units:

@@ -129,8 +129,11 @@ LRESULT OnDensityChanged(WPARAM wParam, LPARAM lParam) {
 }
 
 LRESULT OnSize(HWND window, WPARAM wParam, LPARAM lParam) {
-  if (wParam == SIZE_MINIMIZED || wParam == SIZE_MAXIMIZED) NoteFormLeftNormalState();
-  if (wParam == SIZE_RESTORED) FitFormOnRestore();
+  if (wParam == SIZE_MINIMIZED || wParam == SIZE_MAXIMIZED) {
+    NoteFormLeftNormalState();
+  } else if (wParam == SIZE_RESTORED) {
+    FitFormOnRestore();
+  }
   return DefWindowProcW(window, WM_SIZE, wParam, lParam);
 }
 
@@ -152,14 +155,11 @@ bool TakeHeldEvent() {
 void Deliver(MSG& msg) {
   RelayToTooltip(msg);
   HWND active = GetActiveWindow();
-  // Alt, alone or in a chord, shows every cue, as it does in a dialog: the
-  // player reaching for the keyboard sees where the focus is.
-  if (msg.message == WM_SYSKEYDOWN && active && active == FormWindow()) {
-    ShowKeyboardCues(active, UISF_HIDEFOCUS | UISF_HIDEACCEL);
-  }
-  if (active && active == FormWindow() && keyboardTable &&
-      TranslateAcceleratorW(active, keyboardTable, &msg)) {
-    return;
+  if (active && active == FormWindow()) {
+    // Alt, alone or in a chord, shows every cue, as it does in a dialog: the
+    // player reaching for the keyboard sees where the focus is.
+    if (msg.message == WM_SYSKEYDOWN) ShowKeyboardCues(active, UISF_HIDEFOCUS | UISF_HIDEACCEL);
+    if (keyboardTable && TranslateAcceleratorW(active, keyboardTable, &msg)) return;
   }
   TranslateMessage(&msg);
   DispatchMessageW(&msg);
