@@ -681,10 +681,8 @@ const KalkSheets = (function () {
   }
   // A listed sheet with this name and these texts, or null.
   function findSheet(store, name, fields) {
-    const found = listSheets(store).find(function (id) {
-      const plain = plainOf(store.sheets[id]);
-      return plain.name === name && sameTexts(plain.fields, fields);
-    });
+    const texts = linkedTexts({ name: name, fields: fields });
+    const found = listSheets(store).find(function (id) { return linkedTexts(plainOf(store.sheets[id])) === texts; });
     return found || null;
   }
   // What tells a sheet from a link apart from the others (its name and ten texts),
