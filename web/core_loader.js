@@ -1,16 +1,15 @@
-'use strict';
 // Starts the core: compiles and instantiates the WebAssembly module given as
 // bytes, runs its static constructors, and hands over its C interface under the
 // names the page uses, with its memory as 16-bit units. The module is built
 // standalone, so this is all the loading it needs: it asks for nothing but a
 // way to stop, which only a broken core would take, and a word when its memory
 // grows, which the view below notices by itself.
-function KalkulatorCore(options) {
+export function startCore(binary) {
   const imports = {
     wasi_snapshot_preview1: { proc_exit: function (code) { throw new Error('the core stopped: ' + code); } },
     env: { emscripten_notify_memory_growth: function () {} },
   };
-  return WebAssembly.instantiate(options.wasmBinary, imports).then(function (result) {
+  return WebAssembly.instantiate(binary, imports).then(function (result) {
     const exports = result.instance.exports;
     exports._initialize();
     let units = new Uint16Array(exports.memory.buffer);
@@ -28,4 +27,3 @@ function KalkulatorCore(options) {
     };
   });
 }
-if (typeof module === 'object') module.exports = KalkulatorCore;

@@ -1,4 +1,3 @@
-'use strict';
 // The sheets this device keeps, in the browser's storage, one key a sheet, so that
 // tabs writing different sheets never touch each other's. Each of a sheet's
 // parts (its name, each of its ten texts, the results of its last press, and
@@ -27,757 +26,751 @@
 // Where another tab's change of that part was kept meanwhile, the waiting one
 // had never seen it: the kept one holds. The player who typed the waiting one
 // was told it is not kept; the other was told nothing.
-const KalkSheets = (function () {
-  const PREFIX = 'kalkulator-treningu-karta-';
-  // The sheet shown last on this device, which the plain address opens.
-  const SHOWN = 'kalkulator-treningu-pokazana';
-  // Where the releases before 1.2.0 kept one sheet, and the one a link's sheet
-  // replaced, each with the sheet it became. Such a release may still be open in
-  // another tab, or served at another path of the origin, and write there: the
-  // keys stay, and what was last taken from each is noted under TAKEN, so that
-  // a later write there is taken as an edit of its sheet.
-  const OLD = [['kalkulator-treningu', 'dawna'], ['kalkulator-treningu-poprzednia', 'dawna-poprzednia']];
-  const TAKEN = 'kalkulator-treningu-wczytano-';
-  const PROBE = 'kalkulator-treningu-proba';
-  // A mark written once for the storage as it is: where it is gone or another,
-  // the storage was cleared since (by another app on the origin, or while this
-  // tab heard nothing), and the tab writes back every sheet it holds.
-  const CLEARED_SINCE = 'kalkulator-treningu-pokolenie';
-  const FORMAT = 'kalkulator-treningu-karty';
-  const FORMAT_VERSION = 1;
-  const FIELD_COUNT = 10;
-  // Release 1.2.0 wrote sheets without the removal's part: never removed.
-  const NEVER_REMOVED = [false, 0, ''];
+const PREFIX = 'kalkulator-treningu-karta-';
+// The sheet shown last on this device, which the plain address opens.
+const SHOWN = 'kalkulator-treningu-pokazana';
+// Where the releases before 1.2.0 kept one sheet, and the one a link's sheet
+// replaced, each with the sheet it became. Such a release may still be open in
+// another tab, or served at another path of the origin, and write there: the
+// keys stay, and what was last taken from each is noted under TAKEN, so that
+// a later write there is taken as an edit of its sheet.
+const OLD = [['kalkulator-treningu', 'dawna'], ['kalkulator-treningu-poprzednia', 'dawna-poprzednia']];
+const TAKEN = 'kalkulator-treningu-wczytano-';
+const PROBE = 'kalkulator-treningu-proba';
+// A mark written once for the storage as it is: where it is gone or another,
+// the storage was cleared since (by another app on the origin, or while this
+// tab heard nothing), and the tab writes back every sheet it holds.
+const CLEARED_SINCE = 'kalkulator-treningu-pokolenie';
+const FORMAT = 'kalkulator-treningu-karty';
+const FORMAT_VERSION = 1;
+const FIELD_COUNT = 10;
+// Release 1.2.0 wrote sheets without the removal's part: never removed.
+const NEVER_REMOVED = [false, 0, ''];
 
-  // A part: [value, time, tab]. Of two, the later; at the same time, the greater
-  // tab; of two copies of one change, the one that still holds its text.
-  function later(a, b) {
-    if (a[1] !== b[1]) return a[1] > b[1] ? a : b;
-    if (a[2] !== b[2]) return a[2] > b[2] ? a : b;
-    return a[0] === null ? b : a;
-  }
-  function sameStamp(a, b) {
-    return a[1] === b[1] && a[2] === b[2];
-  }
-  const TEXT_PARTS = ['name', 'results', 0, 1, 2, 3, 4, 5, 6, 7, 8, 9];
-  function partOf(sheet, part) {
-    return typeof part === 'number' ? sheet.fields[part] : sheet[part];
-  }
-  function setPart(sheet, part, value) {
-    if (typeof part === 'number') sheet.fields[part] = value; else sheet[part] = value;
-  }
-  // All thirteen parts, in one order.
-  function partsOf(sheet) {
-    return [sheet.name, sheet.results, sheet.gone].concat(sheet.fields);
-  }
-  // The time of the sheet's latest change.
-  function latestTime(sheet) {
-    return Math.max.apply(null, partsOf(sheet).map(function (part) { return part[1]; }));
-  }
-  function mergeSheets(a, b) {
-    return {
-      id: a.id,
-      made: Math.min(a.made, b.made),
-      name: later(a.name, b.name),
-      fields: a.fields.map(function (part, i) { return later(part, b.fields[i]); }),
-      results: later(a.results, b.results),
-      gone: later(a.gone, b.gone),
-    };
-  }
-  // Listed unless removed by its last change.
-  function isListedSheet(sheet) {
-    if (!sheet.gone[0]) return true;
-    return [sheet.name, sheet.results].concat(sheet.fields).some(function (part) {
-      return later(part, sheet.gone) === part;
-    });
-  }
+// A part: [value, time, tab]. Of two, the later; at the same time, the greater
+// tab; of two copies of one change, the one that still holds its text.
+function later(a, b) {
+  if (a[1] !== b[1]) return a[1] > b[1] ? a : b;
+  if (a[2] !== b[2]) return a[2] > b[2] ? a : b;
+  return a[0] === null ? b : a;
+}
+function sameStamp(a, b) {
+  return a[1] === b[1] && a[2] === b[2];
+}
+const TEXT_PARTS = ['name', 'results', 0, 1, 2, 3, 4, 5, 6, 7, 8, 9];
+function partOf(sheet, part) {
+  return typeof part === 'number' ? sheet.fields[part] : sheet[part];
+}
+function setPart(sheet, part, value) {
+  if (typeof part === 'number') sheet.fields[part] = value; else sheet[part] = value;
+}
+// All thirteen parts, in one order.
+function partsOf(sheet) {
+  return [sheet.name, sheet.results, sheet.gone].concat(sheet.fields);
+}
+// The time of the sheet's latest change.
+function latestTime(sheet) {
+  return Math.max.apply(null, partsOf(sheet).map(function (part) { return part[1]; }));
+}
+export function mergeSheets(a, b) {
+  return {
+    id: a.id,
+    made: Math.min(a.made, b.made),
+    name: later(a.name, b.name),
+    fields: a.fields.map(function (part, i) { return later(part, b.fields[i]); }),
+    results: later(a.results, b.results),
+    gone: later(a.gone, b.gone),
+  };
+}
+// Listed unless removed by its last change.
+function isListedSheet(sheet) {
+  if (!sheet.gone[0]) return true;
+  return [sheet.name, sheet.results].concat(sheet.fields).some(function (part) {
+    return later(part, sheet.gone) === part;
+  });
+}
 
-  // What a text field makes of a text: it drops line breaks.
-  function asFieldHolds(text) {
-    return text.replace(/[\r\n]/g, '');
-  }
+// What a text field makes of a text: it drops line breaks.
+export function asFieldHolds(text) {
+  return text.replace(/[\r\n]/g, '');
+}
 
-  function isTexts(list, count) {
-    return Array.isArray(list) && list.length === count &&
-      list.every(function (text) { return typeof text === 'string'; });
+function isTexts(list, count) {
+  return Array.isArray(list) && list.length === count &&
+    list.every(function (text) { return typeof text === 'string'; });
+}
+// A time as a clock gives it: a whole number of milliseconds before the last
+// day a Date can name. One at that day or past it (1e300), which no clock
+// gives (another app's record, a damaged file), would pin every later change
+// at or past the limit, where every reader refuses it: edits shown, never kept.
+const LAST_TIME = 8.64e15;
+function isTime(time) {
+  return Number.isSafeInteger(time) && time >= 0 && time < LAST_TIME;
+}
+function isPart(part, isValue) {
+  return Array.isArray(part) && part.length === 3 && isValue(part[0]) && isTime(part[1]) &&
+    typeof part[2] === 'string';
+}
+// A text part of a removed sheet may be stored without its text (null).
+function isText(value) { return typeof value === 'string' || value === null; }
+function isResults(value) { return isTexts(value, 2) || value === null; }
+function isFlag(value) { return typeof value === 'boolean'; }
+function isAny() { return true; }
+// A part's name: 'name', 'results', 'gone', or a field's number.
+function isPartName(part) {
+  return TEXT_PARTS.indexOf(part) >= 0 || part === 'gone';
+}
+// A stored sheet as written by this page (or release 1.2.0), or null; always
+// built afresh, so that two equal sheets write the same text.
+function readSheet(json, id) {
+  let sheet = null;
+  try {
+    sheet = JSON.parse(json);
+  } catch (unreadable) {
+    return null;
   }
-  // A time as a clock gives it: a whole number of milliseconds before the last
-  // day a Date can name. One at that day or past it (1e300), which no clock
-  // gives (another app's record, a damaged file), would pin every later change
-  // at or past the limit, where every reader refuses it: edits shown, never kept.
-  const LAST_TIME = 8.64e15;
-  function isTime(time) {
-    return Number.isSafeInteger(time) && time >= 0 && time < LAST_TIME;
-  }
-  function isPart(part, isValue) {
-    return Array.isArray(part) && part.length === 3 && isValue(part[0]) && isTime(part[1]) &&
-      typeof part[2] === 'string';
-  }
-  // A text part of a removed sheet may be stored without its text (null).
-  function isText(value) { return typeof value === 'string' || value === null; }
-  function isResults(value) { return isTexts(value, 2) || value === null; }
-  function isFlag(value) { return typeof value === 'boolean'; }
-  function isAny() { return true; }
-  // A part's name: 'name', 'results', 'gone', or a field's number.
-  function isPartName(part) {
-    return TEXT_PARTS.indexOf(part) >= 0 || part === 'gone';
-  }
-  // A stored sheet as written by this page (or release 1.2.0), or null; always
-  // built afresh, so that two equal sheets write the same text.
-  function readSheet(json, id) {
-    let sheet = null;
-    try {
-      sheet = JSON.parse(json);
-    } catch (unreadable) {
-      return null;
+  const good = sheet && sheet.id === id && isTime(sheet.made) && isPart(sheet.name, isText) &&
+    Array.isArray(sheet.fields) && sheet.fields.length === FIELD_COUNT &&
+    sheet.fields.every(function (part) { return isPart(part, isText); }) && isPart(sheet.results, isResults) &&
+    (sheet.gone === undefined || isPart(sheet.gone, isFlag));
+  if (!good) return null;
+  return {
+    id: id, made: sheet.made, name: sheet.name, fields: sheet.fields, results: sheet.results,
+    gone: sheet.gone || NEVER_REMOVED,
+  };
+}
+// A text let go with its removal reads as an empty one.
+function plainOf(sheet) {
+  return {
+    name: sheet.name[0] || '',
+    fields: sheet.fields.map(function (part) { return part[0] || ''; }),
+    results: sheet.results[0] ? sheet.results[0].slice() : ['', ''],
+  };
+}
+function hasTexts(sheet) {
+  return TEXT_PARTS.every(function (part) { return partOf(sheet, part)[0] !== null; });
+}
+// The sheet as the storage keeps it, written over `stored` (its text there, or
+// null): a removed one without the texts the storage held already. A change the
+// storage never held keeps its text: the tab that removed the sheet never saw
+// it, and may bring the sheet back; the next write lets it go.
+function storedForm(sheet, stored) {
+  if (isListedSheet(sheet)) return sheet;
+  const before = stored ? readSheet(stored, sheet.id) : null;
+  const bare = { id: sheet.id, made: sheet.made, name: null, fields: sheet.fields.slice(), results: null, gone: sheet.gone };
+  TEXT_PARTS.forEach(function (part) {
+    const kept = partOf(sheet, part);
+    const held = !before || sameStamp(partOf(before, part), kept);
+    setPart(bare, part, held ? [null, kept[1], kept[2]] : kept);
+  });
+  return bare;
+}
+function storedText(sheet, stored) {
+  return JSON.stringify(storedForm(sheet, stored));
+}
+function isPlain(sheet) {
+  return sheet !== null && typeof sheet === 'object' && typeof sheet.name === 'string' &&
+    isTexts(sheet.fields, FIELD_COUNT) && isTexts(sheet.results, 2);
+}
+function sameTexts(a, b) {
+  return a.length === b.length && a.every(function (text, i) { return text === b[i]; });
+}
+
+// A store over the browser's storage (null where there is none): the sheets
+// kept, read once, and from then on what this tab and the others write.
+export function openStore(storage, tab, clock) {
+  const store = {
+    // Without a prototype: a stored key may end in any name, "constructor" and "__proto__" too.
+    storage: storage, tab: tab, clock: clock, last: 0, made: 0, sheets: Object.create(null), order: null,
+    generation: null, clearsAhead: 0, changed: new Set(),
+    listChanges: 0,
+    // The sheets whose changes wait for room, each with the parts changed and the stamps they replaced.
+    waiting: new Map(), marks: new Map(), othersFit: false,
+    // Listed sheets whose key someone deleted since the last call (`takeSheetsRemovedByKey`).
+    removedByKey: new Set(),
+  };
+  if (!storage) return store;
+  try {
+    for (let i = 0; i < storage.length; i++) {
+      const key = storage.key(i);
+      if (key.slice(0, PREFIX.length) !== PREFIX) continue;
+      const sheet = readSheet(storage.getItem(key), key.slice(PREFIX.length));
+      if (sheet) takeSheet(store, sheet);
     }
-    const good = sheet && sheet.id === id && isTime(sheet.made) && isPart(sheet.name, isText) &&
-      Array.isArray(sheet.fields) && sheet.fields.length === FIELD_COUNT &&
-      sheet.fields.every(function (part) { return isPart(part, isText); }) && isPart(sheet.results, isResults) &&
-      (sheet.gone === undefined || isPart(sheet.gone, isFlag));
-    if (!good) return null;
-    return {
-      id: id, made: sheet.made, name: sheet.name, fields: sheet.fields, results: sheet.results,
-      gone: sheet.gone || NEVER_REMOVED,
-    };
+    OLD.forEach(function (pair) { takeOldSheet(store, pair); });
+    store.generation = storage.getItem(CLEARED_SINCE);
+  } catch (refused) {
+    store.storage = null;  // a storage that cannot even be read keeps nothing
   }
-  // A text let go with its removal reads as an empty one.
-  function plainOf(sheet) {
-    return {
-      name: sheet.name[0] || '',
-      fields: sheet.fields.map(function (part) { return part[0] || ''; }),
-      results: sheet.results[0] ? sheet.results[0].slice() : ['', ''],
-    };
-  }
-  function hasTexts(sheet) {
-    return TEXT_PARTS.every(function (part) { return partOf(sheet, part)[0] !== null; });
-  }
-  // The sheet as the storage keeps it, written over `stored` (its text there, or
-  // null): a removed one without the texts the storage held already. A change the
-  // storage never held keeps its text: the tab that removed the sheet never saw
-  // it, and may bring the sheet back; the next write lets it go.
-  function storedForm(sheet, stored) {
-    if (isListedSheet(sheet)) return sheet;
-    const before = stored ? readSheet(stored, sheet.id) : null;
-    const bare = { id: sheet.id, made: sheet.made, name: null, fields: sheet.fields.slice(), results: null, gone: sheet.gone };
-    TEXT_PARTS.forEach(function (part) {
-      const kept = partOf(sheet, part);
-      const held = !before || sameStamp(partOf(before, part), kept);
-      setPart(bare, part, held ? [null, kept[1], kept[2]] : kept);
-    });
-    return bare;
-  }
-  function storedText(sheet, stored) {
-    return JSON.stringify(storedForm(sheet, stored));
-  }
-  function isPlain(sheet) {
-    return sheet !== null && typeof sheet === 'object' && typeof sheet.name === 'string' &&
-      isTexts(sheet.fields, FIELD_COUNT) && isTexts(sheet.results, 2);
-  }
-  function sameTexts(a, b) {
-    return a.length === b.length && a.every(function (text, i) { return text === b[i]; });
-  }
+  return store;
+}
+// Whether every change of this tab is in the storage.
+export function keepsSheets(store) {
+  return !!store.storage && store.waiting.size === 0 && store.marks.size === 0;
+}
+// Whether every change of this tab to one sheet is in the storage.
+export function keepsSheet(store, id) {
+  return !!store.storage && !store.waiting.has(id);
+}
+// The sheets whose changes wait for room in the storage.
+export function waitingSheets(store) {
+  return Array.from(store.waiting.keys());
+}
+// Whether, while those wait, the storage took other writes: only they do not
+// fit. Where it took none since it last took everything, it keeps nothing
+// (refused, or full).
+export function othersFit(store) {
+  return !!store.storage && store.othersFit;
+}
 
-  // A store over the browser's storage (null where there is none): the sheets
-  // kept, read once, and from then on what this tab and the others write.
-  function openStore(storage, tab, clock) {
-    const store = {
-      // Without a prototype: a stored key may end in any name, "constructor" and "__proto__" too.
-      storage: storage, tab: tab, clock: clock, last: 0, made: 0, sheets: Object.create(null), order: null,
-      generation: null, clearsAhead: 0, changed: new Set(),
-      listChanges: 0,
-      // The sheets whose changes wait for room, each with the parts changed and the stamps they replaced.
-      waiting: new Map(), marks: new Map(), othersFit: false,
-      // Listed sheets whose key someone deleted since the last call (`takeSheetsRemovedByKey`).
-      removedByKey: new Set(),
-    };
-    if (!storage) return store;
-    try {
-      for (let i = 0; i < storage.length; i++) {
-        const key = storage.key(i);
-        if (key.slice(0, PREFIX.length) !== PREFIX) continue;
-        const sheet = readSheet(storage.getItem(key), key.slice(PREFIX.length));
-        if (sheet) takeSheet(store, sheet);
-      }
-      OLD.forEach(function (pair) { takeOldSheet(store, pair); });
-      store.generation = storage.getItem(CLEARED_SINCE);
-    } catch (refused) {
-      store.storage = null;  // a storage that cannot even be read keeps nothing
+// A time later than every change this tab has seen, so that an edit made after
+// another tab's wins over it even where the two clocks tie.
+function nextTime(store) {
+  store.last = Math.max(store.clock(), store.last + 1);
+  return store.last;
+}
+function noteTimes(store, sheet) {
+  store.last = Math.max(store.last, latestTime(sheet));
+  store.made = Math.max(store.made, sheet.made);
+}
+// The sheets that other tabs' changes reached since the last call, whichever
+// way they came (an event, a read before a change, a merge inside a write).
+export function takeChangedSheets(store) {
+  const changed = store.changed;
+  store.changed = new Set();
+  return changed;
+}
+// The listed sheets whose key was deleted (release 1.2.0's removal, or another
+// app's) since the last call: no tab of this release removed them, so none
+// offers to bring them back unless the tabs that hear of it do.
+export function takeSheetsRemovedByKey(store) {
+  const removed = store.removedByKey;
+  store.removedByKey = new Set();
+  return removed;
+}
+// The list's members or order changed: worked out again when next asked for,
+// and counted, so that whoever draws the list knows, whichever path changed it.
+function forgetOrder(store) {
+  store.order = null;
+  store.listChanges++;
+}
+export function listChanges(store) {
+  return store.listChanges;
+}
+// A new copy of a sheet, for a change: a copy once made is never changed.
+function copyOf(store, id) {
+  store.sheets[id] = mergeSheets(store.sheets[id], store.sheets[id]);
+  return store.sheets[id];
+}
+// Whether a merge took no part of the other copy: it changed nothing.
+function sameParts(kept, merged) {
+  const parts = partsOf(kept);
+  return partsOf(merged).every(function (part, i) { return part === parts[i]; });
+}
+// This tab's copy of a sheet merged with another's, where `bases` holds the
+// stamps this tab's waiting changes replaced: a part the other changed since
+// then, and this tab never saw, holds over the waiting change.
+function mergeWaiting(ours, theirs, bases, tab) {
+  const merged = mergeSheets(ours, theirs);
+  if (!bases) return merged;
+  const unseen = function (part) {
+    const their = partOf(theirs, part);
+    return !sameStamp(their, partOf(ours, part)) && !sameStamp(their, bases.get(part)) &&
+      later(their, bases.get(part)) === their;
+  };
+  // A removal they never saw, whose copy carries no texts: where the waiting
+  // changes would bring the sheet back, and this tab lacks some of its latest
+  // texts, the removal is made again after them, rather than the sheet brought
+  // back with texts emptied. They stay, with their texts, for whoever brings it back.
+  if (bases.has('gone') && unseen('gone') && isListedSheet(merged) && !hasTexts(merged)) {
+    const without = mergeSheets(merged, merged);
+    bases.forEach(function (base, part) { setPart(without, part, later(partOf(theirs, part), base)); });
+    if (!isListedSheet(without)) {
+      merged.gone = [true, latestTime(merged) + 1, tab];
+      bases.delete('gone');
+      return merged;
     }
-    return store;
   }
-  // Whether every change of this tab is in the storage.
-  function keepsSheets(store) {
-    return !!store.storage && store.waiting.size === 0 && store.marks.size === 0;
-  }
-  // Whether every change of this tab to one sheet is in the storage.
-  function keepsSheet(store, id) {
-    return !!store.storage && !store.waiting.has(id);
-  }
-  // The sheets whose changes wait for room in the storage.
-  function waitingSheets(store) {
-    return Array.from(store.waiting.keys());
-  }
-  // Whether, while those wait, the storage took other writes: only they do not
-  // fit. Where it took none since it last took everything, it keeps nothing
-  // (refused, or full).
-  function othersFit(store) {
-    return !!store.storage && store.othersFit;
-  }
-
-  // A time later than every change this tab has seen, so that an edit made after
-  // another tab's wins over it even where the two clocks tie.
-  function nextTime(store) {
-    store.last = Math.max(store.clock(), store.last + 1);
-    return store.last;
-  }
-  function noteTimes(store, sheet) {
-    store.last = Math.max(store.last, latestTime(sheet));
-    store.made = Math.max(store.made, sheet.made);
-  }
-  // The sheets that other tabs' changes reached since the last call, whichever
-  // way they came (an event, a read before a change, a merge inside a write).
-  function takeChangedSheets(store) {
-    const changed = store.changed;
-    store.changed = new Set();
-    return changed;
-  }
-  // The listed sheets whose key was deleted (release 1.2.0's removal, or another
-  // app's) since the last call: no tab of this release removed them, so none
-  // offers to bring them back unless the tabs that hear of it do.
-  function takeSheetsRemovedByKey(store) {
-    const removed = store.removedByKey;
-    store.removedByKey = new Set();
-    return removed;
-  }
-  // The list's members or order changed: worked out again when next asked for,
-  // and counted, so that whoever draws the list knows, whichever path changed it.
-  function forgetOrder(store) {
-    store.order = null;
-    store.listChanges++;
-  }
-  function listChanges(store) {
-    return store.listChanges;
-  }
-  // A new copy of a sheet, for a change: a copy once made is never changed.
-  function copyOf(store, id) {
-    store.sheets[id] = mergeSheets(store.sheets[id], store.sheets[id]);
-    return store.sheets[id];
-  }
-  // Whether a merge took no part of the other copy: it changed nothing.
-  function sameParts(kept, merged) {
-    const parts = partsOf(kept);
-    return partsOf(merged).every(function (part, i) { return part === parts[i]; });
-  }
-  // This tab's copy of a sheet merged with another's, where `bases` holds the
-  // stamps this tab's waiting changes replaced: a part the other changed since
-  // then, and this tab never saw, holds over the waiting change.
-  function mergeWaiting(ours, theirs, bases, tab) {
-    const merged = mergeSheets(ours, theirs);
-    if (!bases) return merged;
-    const unseen = function (part) {
-      const their = partOf(theirs, part);
-      return !sameStamp(their, partOf(ours, part)) && !sameStamp(their, bases.get(part)) &&
-        later(their, bases.get(part)) === their;
-    };
-    // A removal they never saw, whose copy carries no texts: where the waiting
-    // changes would bring the sheet back, and this tab lacks some of its latest
-    // texts, the removal is made again after them, rather than the sheet brought
-    // back with texts emptied. They stay, with their texts, for whoever brings it back.
-    if (bases.has('gone') && unseen('gone') && isListedSheet(merged) && !hasTexts(merged)) {
-      const without = mergeSheets(merged, merged);
-      bases.forEach(function (base, part) { setPart(without, part, later(partOf(theirs, part), base)); });
-      if (!isListedSheet(without)) {
-        merged.gone = [true, latestTime(merged) + 1, tab];
-        bases.delete('gone');
-        return merged;
-      }
-    }
-    bases.forEach(function (base, part) {
-      if (!unseen(part)) return;
-      // Seen now: a later change here is made on it. The same value both ways
-      // (two removals) is no conflict, and the later stamp stays.
-      if (JSON.stringify(partOf(theirs, part)[0]) === JSON.stringify(partOf(ours, part)[0])) {
-        bases.set(part, partOf(theirs, part));
-        return;
-      }
-      setPart(merged, part, partOf(theirs, part));
-      bases.delete(part);
-    });
-    return merged;
-  }
-  // Merges a sheet in and returns the merge; the list's order is worked out again
-  // where its members or their order may have changed.
-  function takeSheet(store, sheet) {
-    noteTimes(store, sheet);
-    const kept = store.sheets[sheet.id];
-    const merged = kept ? mergeWaiting(kept, sheet, store.waiting.get(sheet.id), store.tab) : sheet;
-    noteTimes(store, merged);
-    store.sheets[sheet.id] = merged;
-    if (!kept || !sameParts(kept, merged)) store.changed.add(sheet.id);
-    if (!kept || isListedSheet(kept) !== isListedSheet(merged) || kept.made !== merged.made) forgetOrder(store);
-    return merged;
-  }
-  // A sheet waits to be written (for its first write, or since this tab changed `part`).
-  // The removal's stamp is noted with the first change: a removal kept meanwhile
-  // holds over every waiting change of that sheet.
-  function noteWaiting(store, id, part) {
-    if (!store.waiting.has(id)) store.waiting.set(id, new Map());
-    const bases = store.waiting.get(id);
-    if (part === undefined) return;
-    if (!bases.has('gone')) bases.set('gone', store.sheets[id].gone);
-    if (!bases.has(part)) bases.set(part, partOf(store.sheets[id], part));
-  }
-
-  // What the storage holds of one sheet, merged in (a storage that cannot be read
-  // throws); the text it holds.
-  function mergeStored(store, id) {
-    const text = store.storage.getItem(PREFIX + id);
-    const stored = readSheet(text, id);
-    if (stored) takeSheet(store, stored);
-    return text;
-  }
-
-  // Writes one sheet, merged with what another tab may have stored meanwhile,
-  // and any this tab could not write before. A write the storage refuses (full,
-  // or taken away) waits for the next one, and holds back no other: a sheet too
-  // large for the room left waits alone. Until then the store does not keep
-  // everything, and says so through `keepsSheets` and `waitingSheets`.
-  function writeSheet(store, id) {
-    if (id !== undefined) noteWaiting(store, id);
-    if (!store.storage) return;
-    writeBackIfCleared(store);
-    let took = false, refused = false;
-    const tryWrite = function (write) {
-      try {
-        write();
-        took = true;
-      } catch (full) {
-        refused = true;
-      }
-    };
-    store.waiting.forEach(function (bases, waiting) {
-      tryWrite(function () {
-        const stored = mergeStored(store, waiting);
-        const sheet = store.sheets[waiting];
-        const text = storedText(sheet, stored);
-        if (text !== stored) store.storage.setItem(PREFIX + waiting, text);  // the same text is no change
-        store.waiting.delete(waiting);
-      });
-    });
-    store.marks.forEach(function (text, key) {
-      tryWrite(function () {
-        store.storage.setItem(key, text);
-        store.marks.delete(key);
-      });
-    });
-    // Refused with nothing else to write: a write of nothing tells a storage that
-    // is full for this sheet alone from one that takes nothing.
-    if (refused && !took) tryWrite(function () { store.storage.setItem(PROBE, ''); store.storage.removeItem(PROBE); });
-    if (!refused) store.othersFit = false;
-    else if (took) store.othersFit = true;
-  }
-
-  // Every sheet this tab holds, to be written back.
-  function waitAll(store) {
-    Object.keys(store.sheets).forEach(function (id) { noteWaiting(store, id); });
-  }
-  // Where the storage's mark is not the one this tab knows, the storage was
-  // cleared since: every sheet this tab holds waits to be written back. Where
-  // there is no mark, this tab makes one; where another tab made one, it is taken.
-  function writeBackIfCleared(store) {
-    let mark = null;
-    try {
-      mark = store.storage.getItem(CLEARED_SINCE);
-    } catch (refused) {
+  bases.forEach(function (base, part) {
+    if (!unseen(part)) return;
+    // Seen now: a later change here is made on it. The same value both ways
+    // (two removals) is no conflict, and the later stamp stays.
+    if (JSON.stringify(partOf(theirs, part)[0]) === JSON.stringify(partOf(ours, part)[0])) {
+      bases.set(part, partOf(theirs, part));
       return;
     }
-    if (mark !== null && mark === store.generation) return;
-    if (store.generation !== null) {
-      waitAll(store);
-      store.clearsAhead++;  // its event is still to come
-    }
-    if (mark === null) {
-      mark = store.tab + '-' + nextTime(store).toString(36);
-      try {
-        store.storage.setItem(CLEARED_SINCE, mark);
-      } catch (full) {
-        return;  // made again at the next write
-      }
-    }
-    store.generation = mark;
-  }
+    setPart(merged, part, partOf(theirs, part));
+    bases.delete(part);
+  });
+  return merged;
+}
+// Merges a sheet in and returns the merge; the list's order is worked out again
+// where its members or their order may have changed.
+function takeSheet(store, sheet) {
+  noteTimes(store, sheet);
+  const kept = store.sheets[sheet.id];
+  const merged = kept ? mergeWaiting(kept, sheet, store.waiting.get(sheet.id), store.tab) : sheet;
+  noteTimes(store, merged);
+  store.sheets[sheet.id] = merged;
+  if (!kept || !sameParts(kept, merged)) store.changed.add(sheet.id);
+  if (!kept || isListedSheet(kept) !== isListedSheet(merged) || kept.made !== merged.made) forgetOrder(store);
+  return merged;
+}
+// A sheet waits to be written (for its first write, or since this tab changed `part`).
+// The removal's stamp is noted with the first change: a removal kept meanwhile
+// holds over every waiting change of that sheet.
+function noteWaiting(store, id, part) {
+  if (!store.waiting.has(id)) store.waiting.set(id, new Map());
+  const bases = store.waiting.get(id);
+  if (part === undefined) return;
+  if (!bases.has('gone')) bases.set('gone', store.sheets[id].gone);
+  if (!bases.has(part)) bases.set(part, partOf(store.sheets[id], part));
+}
 
-  // Adds a sheet ({ name, fields, results }) and returns its id.
-  function addSheet(store, plain, id) {
-    id = makeSheet(store, plain, id);
-    writeSheet(store, id);
-    return id;
-  }
-  // A new sheet, waiting to be written.
-  function makeSheet(store, plain, id) {
-    const at = nextTime(store);
-    id = id || store.tab + '-' + at.toString(36);
-    store.made = Math.max(store.made + 1, at);
-    store.sheets[id] = {
-      id: id,
-      made: store.made,
-      name: [plain.name, at, store.tab],
-      fields: plain.fields.map(function (text) { return [text, at, store.tab]; }),
-      results: [plain.results.slice(), at, store.tab],
-      gone: [false, at, store.tab],
-    };
-    forgetOrder(store);
-    noteWaiting(store, id);
-    return id;
-  }
-  // What the storage holds of one sheet, merged in: another tab's write whose
-  // event has not come yet. A change is stamped only after this, so that it is
-  // later than every change the storage holds, whatever the clocks say.
-  function readStoredSheet(store, id) {
-    if (!store.storage) return;
+// What the storage holds of one sheet, merged in (a storage that cannot be read
+// throws); the text it holds.
+function mergeStored(store, id) {
+  const text = store.storage.getItem(PREFIX + id);
+  const stored = readSheet(text, id);
+  if (stored) takeSheet(store, stored);
+  return text;
+}
+
+// Writes one sheet, merged with what another tab may have stored meanwhile,
+// and any this tab could not write before. A write the storage refuses (full,
+// or taken away) waits for the next one, and holds back no other: a sheet too
+// large for the room left waits alone. Until then the store does not keep
+// everything, and says so through `keepsSheets` and `waitingSheets`.
+function writeSheet(store, id) {
+  if (id !== undefined) noteWaiting(store, id);
+  if (!store.storage) return;
+  writeBackIfCleared(store);
+  let took = false, refused = false;
+  const tryWrite = function (write) {
     try {
-      mergeStored(store, id);
-    } catch (refused) {
-      // A storage that cannot be read now holds nothing new for this change.
-    }
-  }
-  // One part changed by this tab: 'name', a field by its number, 'results', or
-  // 'gone' (removed, or brought back): read, merged, stamped, written.
-  function changeSheet(store, id, part, value) {
-    readStoredSheet(store, id);
-    const sheet = copyOf(store, id);
-    const listed = isListedSheet(sheet);
-    noteWaiting(store, id, part);
-    setPart(sheet, part, [part === 'results' ? value.slice() : value, nextTime(store), store.tab]);
-    if (listed !== isListedSheet(sheet)) forgetOrder(store);
-    writeSheet(store);
-  }
-  function removeSheet(store, id) { changeSheet(store, id, 'gone', true); }
-  function bringBackSheet(store, id) { changeSheet(store, id, 'gone', false); }
-
-  // Another tab's write, from a storage event: { id, listed, was } for the sheet
-  // it changed (listed now, and before), or null where nothing of ours changed.
-  // Where this tab holds something newer than what was written, it writes the
-  // merge back, so that the storage ends with every change too.
-  //
-  // Keys this page never deletes: where one goes, someone else took it away.
-  // The whole storage cleared (`clear()`, which another app on the same origin
-  // may call) is met by writing back every sheet this tab holds. A sheet's key
-  // removed alone is how release 1.2.0 removed a sheet, a player's removal: it is
-  // taken as one, and its tombstone written.
-  function takeStorageChange(store, key, json, oldJson) {
-    if (key === null) {
-      waitAll(store);  // whatever the mark says: it may be another clear's since
-      writeSheet(store);
-      store.clearsAhead = Math.max(0, store.clearsAhead - 1);  // that clear heard
-      return null;
-    }
-    if (typeof key !== 'string') return null;
-    // The storage's mark written by another tab (two tabs may make it at once: the
-    // later holds), or removed alone: no clear, whose event is the key null, and
-    // none to wait for. The mark as it stands is this tab's from now on, so that its
-    // next write takes no clear that no event will answer.
-    if (key === CLEARED_SINCE) {
-      store.generation = json;
-      return null;
-    }
-    const old = OLD.find(function (pair) { return pair[0] === key; });
-    if (old) return takeOldSheet(store, old);
-    if (key.slice(0, PREFIX.length) !== PREFIX) return null;
-    const id = key.slice(PREFIX.length);
-    // A key written again since it was removed, and listed: what it holds now
-    // is the news (its writer had not heard of the removal, or brought the sheet
-    // back since). Written again removed, it is the removal still.
-    const removed = json === null;
-    const sheet = readSheet(removed ? store.storage.getItem(key) : json, id);
-    if (removed && !(sheet && isListedSheet(sheet))) return takeRemovedKey(store, id, oldJson);
-    if (!sheet) return null;  // no sheet of ours
-    const before = store.sheets[id];
-    const was = !!before && isListedSheet(before);
-    let merged = takeSheet(store, sheet);
-    // Release 1.2.0 writes no `gone`: it lists every sheet it writes, one it heard
-    // of again since its removal too (its stamps know no removal, so they cannot
-    // say so). Held removed here with all its texts, the sheet is listed again, a
-    // change of this tab made on that news.
-    if (sheet.gone === NEVER_REMOVED && !isListedSheet(merged) && hasTexts(merged)) {
-      merged = copyOf(store, id);
-      merged.gone = [false, nextTime(store), store.tab];
-      store.changed.add(id);
-      forgetOrder(store);
-    }
-    // The merge is written back where the storage holds less: this tab held a
-    // newer part (which reads the storage again), or the key went in a clear
-    // this tab found by the storage's mark and has not heard of yet. A key taken
-    // away otherwise is answered by its own event, to come: a removal, or a clear.
-    const now = store.storage.getItem(key);
-    if (now === null ? store.clearsAhead > 0 : now !== storedText(merged, now)) writeSheet(store, id);
-    return { id: id, listed: isListedSheet(store.sheets[id]), was: was };
-  }
-
-  // Every sheet as the storage holds it now, where its events may have been
-  // missed (a tab frozen in the back-forward cache hears none): taken as other
-  // tabs' writes. Keys gone meanwhile are taken as their events would have been:
-  // where the storage was cleared since, this tab writes back all it holds; else
-  // each sheet's key gone is a removal.
-  function takeStorageAgain(store) {
-    if (!store.storage) return;
-    try {
-      if (store.storage.getItem(CLEARED_SINCE) !== store.generation) {
-        writeSheet(store);
-        store.clearsAhead = 0;  // a tab in the cache hears no event of it
-      } else {
-        Object.keys(store.sheets).forEach(function (id) {
-          // A sheet still waiting to be written is not stored yet.
-          if (!store.waiting.has(id) && store.storage.getItem(PREFIX + id) === null) takeRemovedKey(store, id);
-        });
-      }
-      for (let i = 0; i < store.storage.length; i++) {
-        const key = store.storage.key(i);
-        takeStorageChange(store, key, store.storage.getItem(key));
-      }
-    } catch (refused) {
-      // A storage that cannot be read now has nothing new to give.
-    }
-  }
-
-  // Release 1.2.0 removed a sheet that way, with no time: it removed the sheet
-  // as the storage held it then (the event's old value, or else as this tab
-  // holds it), so the removal is stamped just after the latest change of that
-  // copy, never at the moment the news came, which could order it after later
-  // edits made on news of the removal (that release's own, or another tab's).
-  function takeRemovedKey(store, id, oldJson) {
-    if (!Object.prototype.hasOwnProperty.call(store.sheets, id)) return null;
-    const was = isListedSheet(store.sheets[id]);
-    if (was) {
-      const sheet = copyOf(store, id);
-      const removed = typeof oldJson === 'string' && readSheet(oldJson, id);
-      sheet.gone = [true, latestTime(removed || sheet) + 1, store.tab];
-      noteTimes(store, sheet);
-      store.changed.add(id);
-      store.removedByKey.add(id);
-      forgetOrder(store);
-    }
-    writeSheet(store, id);
-    return { id: id, listed: false, was: was };
-  }
-
-  // What an older release wrote to its key since it was last taken, as edits of
-  // the sheet it became (made now where there is none yet): { id, listed, was },
-  // or null where there is nothing new.
-  function takeOldSheet(store, pair) {
-    const text = store.storage.getItem(pair[0]);
-    const taken = store.marks.has(TAKEN + pair[1]) ? store.marks.get(TAKEN + pair[1])
-      : store.storage.getItem(TAKEN + pair[1]);
-    const sheet = oldSheet(text);
-    if (!sheet || text === taken) return null;
-    // Another tab may have made the sheet already, and not yet said so.
-    mergeStored(store, pair[1]);
-    const kept = store.sheets[pair[1]];
-    const was = !!kept && isListedSheet(kept);
-    if (!kept) {
-      addSheet(store, { name: '', fields: sheet.fields, results: sheet.results }, pair[1]);
-      if (!store.storage.getItem(SHOWN)) rememberShown(store, pair[1]);
-    } else {
-      const before = oldSheet(taken) || textsAsMade(kept);
-      // Written onto a removed sheet whose texts this tab does not hold, the old
-      // release's copy brings it back whole, as that release shows it (it has no
-      // name): its changed texts alone would bring it back with the others empty.
-      const whole = !was && !hasTexts(kept);
-      sheet.fields.forEach(function (value, i) {
-        if (whole || (before.fields[i] !== null && value !== before.fields[i])) changeSheet(store, pair[1], i, value);
-      });
-      if (whole || (before.results !== null && !sameTexts(sheet.results, before.results))) {
-        changeSheet(store, pair[1], 'results', sheet.results);
-      }
-      if (whole && store.sheets[pair[1]].name[0] === null) changeSheet(store, pair[1], 'name', '');
-    }
-    store.changed.add(pair[1]);  // another tab's change, though this tab stamps it
-    // Noted with the sheet's own writes: taken again, it would undo later edits.
-    store.marks.set(TAKEN + pair[1], text);
-    writeSheet(store);
-    return { id: pair[1], listed: isListedSheet(store.sheets[pair[1]]), was: was };
-  }
-  // Where no note says what was taken (release 1.2.0 took the key and deleted it,
-  // and release 1.1.0, still open, wrote it again), the sheet's texts as it was
-  // made from the key: those still stamped as made; a text changed since is
-  // unknown (null), and the change made since holds over the old copy's.
-  function textsAsMade(sheet) {
-    const madeAt = [sheet.name, sheet.results].concat(sheet.fields).reduce(function (first, part) {
-      return part[1] < first[1] ? part : first;
-    });
-    const asMade = function (part) { return sameStamp(part, madeAt) ? part[0] : null; };
-    return { fields: sheet.fields.map(asMade), results: asMade(sheet.results) };
-  }
-  function oldSheet(text) {
-    let sheet = null;
-    try {
-      sheet = JSON.parse(text);
-    } catch (unreadable) {
-      return null;
-    }
-    const good = sheet && isTexts(sheet.fields, FIELD_COUNT) && isTexts(sheet.results, 2);
-    return good ? { fields: sheet.fields.map(asFieldHolds), results: sheet.results } : null;
-  }
-
-  // The changes waiting for room, as the tab's history entry carries them, so that
-  // a reload or a reopened tab takes them up with their stamps, never stamped
-  // again: [[id, the sheet's text with its texts, [[part, the stamp it replaced], …]], …].
-  // A change makes a new copy of its sheet, so each copy's text is written once:
-  // where nothing is kept (from disk), every sheet waits, and a key changes one.
-  const textOfCopy = new WeakMap();
-  function waitingChanges(store) {
-    return Array.from(store.waiting, function (pair) {
-      const sheet = store.sheets[pair[0]];
-      if (!textOfCopy.has(sheet)) textOfCopy.set(sheet, JSON.stringify(sheet));
-      return [pair[0], textOfCopy.get(sheet), Array.from(pair[1])];
-    });
-  }
-  // A history entry's waiting changes (anything a page wrote there, checked) taken
-  // up as this tab's own, merged with what the storage holds meanwhile, and written.
-  function takeWaitingChanges(store, changes) {
-    if (!Array.isArray(changes)) return;
-    changes.forEach(function (change) {
-      if (!Array.isArray(change) || change.length !== 3 || typeof change[0] !== 'string') return;
-      const id = change[0];
-      const ours = readSheet(change[1], id);
-      const bases = Array.isArray(change[2]) && change[2].every(function (pair) {
-        return Array.isArray(pair) && pair.length === 2 && isPartName(pair[0]) && isPart(pair[1], isAny);
-      }) ? new Map(change[2]) : null;
-      if (!ours || !bases) return;
-      // The entry's copy is this tab's own; what the storage held is merged into it.
-      const stored = store.sheets[id];
-      store.sheets[id] = ours;
-      const waiting = store.waiting.get(id) || new Map();
-      bases.forEach(function (base, part) { if (!waiting.has(part)) waiting.set(part, base); });
-      store.waiting.set(id, waiting);
-      if (stored) takeSheet(store, stored); else noteTimes(store, ours);
-      forgetOrder(store);
-    });
-    writeSheet(store);
-  }
-
-  // The listed sheets' ids in the order they were made, worked out again only
-  // when a sheet comes or goes.
-  function listSheets(store) {
-    if (!store.order) {
-      store.order = Object.keys(store.sheets).map(function (id) { return store.sheets[id]; })
-        .filter(isListedSheet).sort(function (a, b) {
-          return a.made - b.made || (a.id < b.id ? -1 : a.id > b.id ? 1 : 0);
-        }).map(function (sheet) { return sheet.id; });
-    }
-    return store.order;
-  }
-  // Whether this tab holds every text of a sheet, so that it can bring it back whole.
-  function holdsTexts(store, id) {
-    return hasTexts(store.sheets[id]);
-  }
-  function isListed(store, id) {
-    return Object.prototype.hasOwnProperty.call(store.sheets, id) && isListedSheet(store.sheets[id]);
-  }
-  // A sheet's texts as a player sees them, { name, fields, results }, removed or not; null for none.
-  function plainSheet(store, id) {
-    return Object.prototype.hasOwnProperty.call(store.sheets, id) ? plainOf(store.sheets[id]) : null;
-  }
-  // A listed sheet with this name and these texts, or null.
-  function findSheet(store, name, fields) {
-    const texts = linkedTexts({ name: name, fields: fields });
-    const found = listSheets(store).find(function (id) { return linkedTexts(plainOf(store.sheets[id])) === texts; });
-    return found || null;
-  }
-  // What tells a sheet from a link apart from the others (its name and ten texts),
-  // and one from a backup file (its results too).
-  function linkedTexts(plain) { return JSON.stringify([plain.name, plain.fields]); }
-  function backedUpTexts(plain) { return JSON.stringify([plain.name, plain.fields, plain.results]); }
-  // Adds each sheet that no listed sheet, nor one before it here, matches in
-  // `textsOf`, as `complete` makes it ({ name, fields, results }), and writes them
-  // together: a file or a paste of thousands costs as many writes, each tried
-  // once, where one write a sheet would try every sheet still waiting for room
-  // again. The ids added, in order.
-  function addSheetsNotListed(store, sheets, textsOf, complete) {
-    const listed = new Set(listSheets(store).map(function (id) { return textsOf(plainOf(store.sheets[id])); }));
-    const added = [];
-    sheets.forEach(function (sheet) {
-      const texts = textsOf(sheet);
-      if (listed.has(texts)) return;
-      listed.add(texts);
-      added.push(makeSheet(store, complete ? complete(sheet) : sheet));
-    });
-    writeSheet(store);
-    return added;
-  }
-  // Sheets from links ({ name, fields }), each added unless a listed sheet has its
-  // name and ten texts (the rule of a sheet's link), with the results `resultsOf`
-  // gives its texts, or none: the ids added.
-  function addLinkedSheets(store, sheets, resultsOf) {
-    return addSheetsNotListed(store, sheets, linkedTexts, function (sheet) {
-      return { name: sheet.name, fields: sheet.fields, results: resultsOf ? resultsOf(sheet.fields) : ['', ''] };
-    });
-  }
-
-  function shownLast(store) {
-    try {
-      const id = store.storage && store.storage.getItem(SHOWN);
-      return id && isListed(store, id) ? id : null;
-    } catch (refused) {
-      return null;
-    }
-  }
-  function rememberShown(store, id) {
-    try {
-      if (store.storage) store.storage.setItem(SHOWN, id);
+      write();
+      took = true;
     } catch (full) {
-      // Which sheet was shown is no sheet: the plain address opens the first.
+      refused = true;
     }
-  }
-
-  // The backup file's text: every listed sheet's name, texts and results, in order.
-  function backupText(store) {
-    return JSON.stringify({
-      format: FORMAT,
-      version: FORMAT_VERSION,
-      sheets: listSheets(store).map(function (id) { return plainOf(store.sheets[id]); }),
-    }, null, 1) + '\n';
-  }
-  // The sheets of a backup file's text, { sheets }, each text as a field holds
-  // it, or { problem } where it is 'broken' (no JSON, or not sheets as written),
-  // 'foreign' (another program's JSON) or 'newer' (a format this page does not
-  // know yet).
-  function readBackup(text) {
-    let backup;
-    try {
-      backup = JSON.parse(text);
-    } catch (broken) {
-      return { problem: 'broken' };
-    }
-    if (!backup || typeof backup !== 'object' || backup.format !== FORMAT) return { problem: 'foreign' };
-    if (typeof backup.version !== 'number' || backup.version < 1) return { problem: 'broken' };
-    if (backup.version > FORMAT_VERSION) return { problem: 'newer' };
-    if (!Array.isArray(backup.sheets) || !backup.sheets.every(isPlain)) return { problem: 'broken' };
-    return {
-      sheets: backup.sheets.map(function (sheet) {
-        return {
-          name: asFieldHolds(sheet.name), fields: sheet.fields.map(asFieldHolds),
-          results: sheet.results.map(asFieldHolds),
-        };
-      }),
-    };
-  }
-  // Adds a backup's sheets but those listed already, unchanged (name, texts and
-  // results), and those twice in the file. Returns the ids added, in the file's order.
-  function addBackup(store, sheets) {
-    return addSheetsNotListed(store, sheets, backedUpTexts);
-  }
-
-  return {
-    openStore: openStore, keepsSheets: keepsSheets, keepsSheet: keepsSheet, waitingSheets: waitingSheets,
-    othersFit: othersFit, listChanges: listChanges, takeChangedSheets: takeChangedSheets,
-    takeSheetsRemovedByKey: takeSheetsRemovedByKey, waitingChanges: waitingChanges, takeWaitingChanges: takeWaitingChanges, readStoredSheet: readStoredSheet, addSheet: addSheet, changeSheet: changeSheet,
-    removeSheet: removeSheet, bringBackSheet: bringBackSheet, takeStorageChange: takeStorageChange,
-    takeStorageAgain: takeStorageAgain,
-    listSheets: listSheets, isListed: isListed, holdsTexts: holdsTexts, plainSheet: plainSheet, findSheet: findSheet,
-    shownLast: shownLast, rememberShown: rememberShown, backupText: backupText, readBackup: readBackup,
-    addBackup: addBackup, addLinkedSheets: addLinkedSheets, mergeSheets: mergeSheets, asFieldHolds: asFieldHolds,
   };
-})();
-if (typeof module === 'object') module.exports = KalkSheets;
+  store.waiting.forEach(function (bases, waiting) {
+    tryWrite(function () {
+      const stored = mergeStored(store, waiting);
+      const sheet = store.sheets[waiting];
+      const text = storedText(sheet, stored);
+      if (text !== stored) store.storage.setItem(PREFIX + waiting, text);  // the same text is no change
+      store.waiting.delete(waiting);
+    });
+  });
+  store.marks.forEach(function (text, key) {
+    tryWrite(function () {
+      store.storage.setItem(key, text);
+      store.marks.delete(key);
+    });
+  });
+  // Refused with nothing else to write: a write of nothing tells a storage that
+  // is full for this sheet alone from one that takes nothing.
+  if (refused && !took) tryWrite(function () { store.storage.setItem(PROBE, ''); store.storage.removeItem(PROBE); });
+  if (!refused) store.othersFit = false;
+  else if (took) store.othersFit = true;
+}
+
+// Every sheet this tab holds, to be written back.
+function waitAll(store) {
+  Object.keys(store.sheets).forEach(function (id) { noteWaiting(store, id); });
+}
+// Where the storage's mark is not the one this tab knows, the storage was
+// cleared since: every sheet this tab holds waits to be written back. Where
+// there is no mark, this tab makes one; where another tab made one, it is taken.
+function writeBackIfCleared(store) {
+  let mark = null;
+  try {
+    mark = store.storage.getItem(CLEARED_SINCE);
+  } catch (refused) {
+    return;
+  }
+  if (mark !== null && mark === store.generation) return;
+  if (store.generation !== null) {
+    waitAll(store);
+    store.clearsAhead++;  // its event is still to come
+  }
+  if (mark === null) {
+    mark = store.tab + '-' + nextTime(store).toString(36);
+    try {
+      store.storage.setItem(CLEARED_SINCE, mark);
+    } catch (full) {
+      return;  // made again at the next write
+    }
+  }
+  store.generation = mark;
+}
+
+// Adds a sheet ({ name, fields, results }) and returns its id.
+export function addSheet(store, plain, id) {
+  id = makeSheet(store, plain, id);
+  writeSheet(store, id);
+  return id;
+}
+// A new sheet, waiting to be written.
+function makeSheet(store, plain, id) {
+  const at = nextTime(store);
+  id = id || store.tab + '-' + at.toString(36);
+  store.made = Math.max(store.made + 1, at);
+  store.sheets[id] = {
+    id: id,
+    made: store.made,
+    name: [plain.name, at, store.tab],
+    fields: plain.fields.map(function (text) { return [text, at, store.tab]; }),
+    results: [plain.results.slice(), at, store.tab],
+    gone: [false, at, store.tab],
+  };
+  forgetOrder(store);
+  noteWaiting(store, id);
+  return id;
+}
+// What the storage holds of one sheet, merged in: another tab's write whose
+// event has not come yet. A change is stamped only after this, so that it is
+// later than every change the storage holds, whatever the clocks say.
+export function readStoredSheet(store, id) {
+  if (!store.storage) return;
+  try {
+    mergeStored(store, id);
+  } catch (refused) {
+    // A storage that cannot be read now holds nothing new for this change.
+  }
+}
+// One part changed by this tab: 'name', a field by its number, 'results', or
+// 'gone' (removed, or brought back): read, merged, stamped, written.
+export function changeSheet(store, id, part, value) {
+  readStoredSheet(store, id);
+  const sheet = copyOf(store, id);
+  const listed = isListedSheet(sheet);
+  noteWaiting(store, id, part);
+  setPart(sheet, part, [part === 'results' ? value.slice() : value, nextTime(store), store.tab]);
+  if (listed !== isListedSheet(sheet)) forgetOrder(store);
+  writeSheet(store);
+}
+export function removeSheet(store, id) { changeSheet(store, id, 'gone', true); }
+export function bringBackSheet(store, id) { changeSheet(store, id, 'gone', false); }
+
+// Another tab's write, from a storage event: { id, listed, was } for the sheet
+// it changed (listed now, and before), or null where nothing of ours changed.
+// Where this tab holds something newer than what was written, it writes the
+// merge back, so that the storage ends with every change too.
+//
+// Keys this page never deletes: where one goes, someone else took it away.
+// The whole storage cleared (`clear()`, which another app on the same origin
+// may call) is met by writing back every sheet this tab holds. A sheet's key
+// removed alone is how release 1.2.0 removed a sheet, a player's removal: it is
+// taken as one, and its tombstone written.
+export function takeStorageChange(store, key, json, oldJson) {
+  if (key === null) {
+    waitAll(store);  // whatever the mark says: it may be another clear's since
+    writeSheet(store);
+    store.clearsAhead = Math.max(0, store.clearsAhead - 1);  // that clear heard
+    return null;
+  }
+  if (typeof key !== 'string') return null;
+  // The storage's mark written by another tab (two tabs may make it at once: the
+  // later holds), or removed alone: no clear, whose event is the key null, and
+  // none to wait for. The mark as it stands now (not as the event, which may be
+  // older than this tab's own writes since, says) is this tab's from now on, so
+  // that its next write takes no clear that no event will answer.
+  if (key === CLEARED_SINCE) {
+    try {
+      store.generation = store.storage.getItem(CLEARED_SINCE);
+    } catch (refused) {
+      store.generation = json;
+    }
+    return null;
+  }
+  const old = OLD.find(function (pair) { return pair[0] === key; });
+  if (old) return takeOldSheet(store, old);
+  if (key.slice(0, PREFIX.length) !== PREFIX) return null;
+  const id = key.slice(PREFIX.length);
+  // A key written again since it was removed, and listed: what it holds now
+  // is the news (its writer had not heard of the removal, or brought the sheet
+  // back since). Written again removed, it is the removal still.
+  const removed = json === null;
+  const sheet = readSheet(removed ? store.storage.getItem(key) : json, id);
+  if (removed && !(sheet && isListedSheet(sheet))) return takeRemovedKey(store, id, oldJson);
+  if (!sheet) return null;  // no sheet of ours
+  const before = store.sheets[id];
+  const was = !!before && isListedSheet(before);
+  let merged = takeSheet(store, sheet);
+  // Release 1.2.0 writes no `gone`: it lists every sheet it writes, one it heard
+  // of again since its removal too (its stamps know no removal, so they cannot
+  // say so). Held removed here with all its texts, the sheet is listed again, a
+  // change of this tab made on that news.
+  if (sheet.gone === NEVER_REMOVED && !isListedSheet(merged) && hasTexts(merged)) {
+    merged = copyOf(store, id);
+    merged.gone = [false, nextTime(store), store.tab];
+    store.changed.add(id);
+    forgetOrder(store);
+  }
+  // The merge is written back where the storage holds less: this tab held a
+  // newer part (which reads the storage again), or the key went in a clear
+  // this tab found by the storage's mark and has not heard of yet. A key taken
+  // away otherwise is answered by its own event, to come: a removal, or a clear.
+  const now = store.storage.getItem(key);
+  if (now === null ? store.clearsAhead > 0 : now !== storedText(merged, now)) writeSheet(store, id);
+  return { id: id, listed: isListedSheet(store.sheets[id]), was: was };
+}
+
+// Every sheet as the storage holds it now, where its events may have been
+// missed (a tab frozen in the back-forward cache hears none): taken as other
+// tabs' writes. Keys gone meanwhile are taken as their events would have been:
+// where the storage was cleared since, this tab writes back all it holds; else
+// each sheet's key gone is a removal.
+export function takeStorageAgain(store) {
+  if (!store.storage) return;
+  try {
+    // No mark at all is a clear too: where its removal alone was heard, every key
+    // gone since is more likely a clear's than each a removal.
+    const mark = store.storage.getItem(CLEARED_SINCE);
+    if (mark === null || mark !== store.generation) {
+      writeSheet(store);
+      store.clearsAhead = 0;  // a tab in the cache hears no event of it
+    } else {
+      Object.keys(store.sheets).forEach(function (id) {
+        // A sheet still waiting to be written is not stored yet.
+        if (!store.waiting.has(id) && store.storage.getItem(PREFIX + id) === null) takeRemovedKey(store, id);
+      });
+    }
+    for (let i = 0; i < store.storage.length; i++) {
+      const key = store.storage.key(i);
+      takeStorageChange(store, key, store.storage.getItem(key));
+    }
+  } catch (refused) {
+    // A storage that cannot be read now has nothing new to give.
+  }
+}
+
+// Release 1.2.0 removed a sheet that way, with no time: it removed the sheet
+// as the storage held it then (the event's old value, or else as this tab
+// holds it), so the removal is stamped just after the latest change of that
+// copy, never at the moment the news came, which could order it after later
+// edits made on news of the removal (that release's own, or another tab's).
+function takeRemovedKey(store, id, oldJson) {
+  if (!Object.prototype.hasOwnProperty.call(store.sheets, id)) return null;
+  const was = isListedSheet(store.sheets[id]);
+  if (was) {
+    const sheet = copyOf(store, id);
+    const removed = typeof oldJson === 'string' && readSheet(oldJson, id);
+    sheet.gone = [true, latestTime(removed || sheet) + 1, store.tab];
+    noteTimes(store, sheet);
+    store.changed.add(id);
+    store.removedByKey.add(id);
+    forgetOrder(store);
+  }
+  writeSheet(store, id);
+  return { id: id, listed: false, was: was };
+}
+
+// What an older release wrote to its key since it was last taken, as edits of
+// the sheet it became (made now where there is none yet): { id, listed, was },
+// or null where there is nothing new.
+function takeOldSheet(store, pair) {
+  const text = store.storage.getItem(pair[0]);
+  const taken = store.marks.has(TAKEN + pair[1]) ? store.marks.get(TAKEN + pair[1])
+    : store.storage.getItem(TAKEN + pair[1]);
+  const sheet = oldSheet(text);
+  if (!sheet || text === taken) return null;
+  // Another tab may have made the sheet already, and not yet said so.
+  mergeStored(store, pair[1]);
+  const kept = store.sheets[pair[1]];
+  const was = !!kept && isListedSheet(kept);
+  if (!kept) {
+    addSheet(store, { name: '', fields: sheet.fields, results: sheet.results }, pair[1]);
+    if (!store.storage.getItem(SHOWN)) rememberShown(store, pair[1]);
+  } else {
+    const before = oldSheet(taken) || textsAsMade(kept);
+    // Written onto a removed sheet whose texts this tab does not hold, the old
+    // release's copy brings it back whole, as that release shows it (it has no
+    // name): its changed texts alone would bring it back with the others empty.
+    const whole = !was && !hasTexts(kept);
+    sheet.fields.forEach(function (value, i) {
+      if (whole || (before.fields[i] !== null && value !== before.fields[i])) changeSheet(store, pair[1], i, value);
+    });
+    if (whole || (before.results !== null && !sameTexts(sheet.results, before.results))) {
+      changeSheet(store, pair[1], 'results', sheet.results);
+    }
+    if (whole && store.sheets[pair[1]].name[0] === null) changeSheet(store, pair[1], 'name', '');
+  }
+  store.changed.add(pair[1]);  // another tab's change, though this tab stamps it
+  // Noted with the sheet's own writes: taken again, it would undo later edits.
+  store.marks.set(TAKEN + pair[1], text);
+  writeSheet(store);
+  return { id: pair[1], listed: isListedSheet(store.sheets[pair[1]]), was: was };
+}
+// Where no note says what was taken (release 1.2.0 took the key and deleted it,
+// and release 1.1.0, still open, wrote it again), the sheet's texts as it was
+// made from the key: those still stamped as made; a text changed since is
+// unknown (null), and the change made since holds over the old copy's.
+function textsAsMade(sheet) {
+  const madeAt = [sheet.name, sheet.results].concat(sheet.fields).reduce(function (first, part) {
+    return part[1] < first[1] ? part : first;
+  });
+  const asMade = function (part) { return sameStamp(part, madeAt) ? part[0] : null; };
+  return { fields: sheet.fields.map(asMade), results: asMade(sheet.results) };
+}
+function oldSheet(text) {
+  let sheet = null;
+  try {
+    sheet = JSON.parse(text);
+  } catch (unreadable) {
+    return null;
+  }
+  const good = sheet && isTexts(sheet.fields, FIELD_COUNT) && isTexts(sheet.results, 2);
+  return good ? { fields: sheet.fields.map(asFieldHolds), results: sheet.results } : null;
+}
+
+// The changes waiting for room, as the tab's history entry carries them, so that
+// a reload or a reopened tab takes them up with their stamps, never stamped
+// again: [[id, the sheet's text with its texts, [[part, the stamp it replaced], …]], …].
+// A change makes a new copy of its sheet, so each copy's text is written once:
+// where nothing is kept (from disk), every sheet waits, and a key changes one.
+const textOfCopy = new WeakMap();
+export function waitingChanges(store) {
+  return Array.from(store.waiting, function (pair) {
+    const sheet = store.sheets[pair[0]];
+    if (!textOfCopy.has(sheet)) textOfCopy.set(sheet, JSON.stringify(sheet));
+    return [pair[0], textOfCopy.get(sheet), Array.from(pair[1])];
+  });
+}
+// A history entry's waiting changes (anything a page wrote there, checked) taken
+// up as this tab's own, merged with what the storage holds meanwhile, and written.
+export function takeWaitingChanges(store, changes) {
+  if (!Array.isArray(changes)) return;
+  changes.forEach(function (change) {
+    if (!Array.isArray(change) || change.length !== 3 || typeof change[0] !== 'string') return;
+    const id = change[0];
+    const ours = readSheet(change[1], id);
+    const bases = Array.isArray(change[2]) && change[2].every(function (pair) {
+      return Array.isArray(pair) && pair.length === 2 && isPartName(pair[0]) && isPart(pair[1], isAny);
+    }) ? new Map(change[2]) : null;
+    if (!ours || !bases) return;
+    // The entry's copy is this tab's own; what the storage held is merged into it.
+    const stored = store.sheets[id];
+    store.sheets[id] = ours;
+    const waiting = store.waiting.get(id) || new Map();
+    bases.forEach(function (base, part) { if (!waiting.has(part)) waiting.set(part, base); });
+    store.waiting.set(id, waiting);
+    if (stored) takeSheet(store, stored); else noteTimes(store, ours);
+    forgetOrder(store);
+  });
+  writeSheet(store);
+}
+
+// The listed sheets' ids in the order they were made, worked out again only
+// when a sheet comes or goes.
+export function listSheets(store) {
+  if (!store.order) {
+    store.order = Object.keys(store.sheets).map(function (id) { return store.sheets[id]; })
+      .filter(isListedSheet).sort(function (a, b) {
+        return a.made - b.made || (a.id < b.id ? -1 : a.id > b.id ? 1 : 0);
+      }).map(function (sheet) { return sheet.id; });
+  }
+  return store.order;
+}
+// Whether this tab holds every text of a sheet, so that it can bring it back whole.
+export function holdsTexts(store, id) {
+  return hasTexts(store.sheets[id]);
+}
+export function isListed(store, id) {
+  return Object.prototype.hasOwnProperty.call(store.sheets, id) && isListedSheet(store.sheets[id]);
+}
+// A sheet's texts as a player sees them, { name, fields, results }, removed or not; null for none.
+export function plainSheet(store, id) {
+  return Object.prototype.hasOwnProperty.call(store.sheets, id) ? plainOf(store.sheets[id]) : null;
+}
+// A listed sheet with this name and these texts, or null.
+export function findSheet(store, name, fields) {
+  const texts = linkedTexts({ name: name, fields: fields });
+  const found = listSheets(store).find(function (id) { return linkedTexts(plainOf(store.sheets[id])) === texts; });
+  return found || null;
+}
+// What tells a sheet from a link apart from the others (its name and ten texts),
+// and one from a backup file (its results too).
+function linkedTexts(plain) { return JSON.stringify([plain.name, plain.fields]); }
+function backedUpTexts(plain) { return JSON.stringify([plain.name, plain.fields, plain.results]); }
+// Adds each sheet that no listed sheet, nor one before it here, matches in
+// `textsOf`, as `complete` makes it ({ name, fields, results }), and writes them
+// together: a file or a paste of thousands costs as many writes, each tried
+// once, where one write a sheet would try every sheet still waiting for room
+// again. The ids added, in order.
+function addSheetsNotListed(store, sheets, textsOf, complete) {
+  const listed = new Set(listSheets(store).map(function (id) { return textsOf(plainOf(store.sheets[id])); }));
+  const added = [];
+  sheets.forEach(function (sheet) {
+    const texts = textsOf(sheet);
+    if (listed.has(texts)) return;
+    listed.add(texts);
+    added.push(makeSheet(store, complete ? complete(sheet) : sheet));
+  });
+  writeSheet(store);
+  return added;
+}
+// Sheets from links ({ name, fields }), each added unless a listed sheet has its
+// name and ten texts (the rule of a sheet's link), with the results `resultsOf`
+// gives its texts, or none: the ids added.
+export function addLinkedSheets(store, sheets, resultsOf) {
+  return addSheetsNotListed(store, sheets, linkedTexts, function (sheet) {
+    return { name: sheet.name, fields: sheet.fields, results: resultsOf ? resultsOf(sheet.fields) : ['', ''] };
+  });
+}
+
+export function shownLast(store) {
+  try {
+    const id = store.storage && store.storage.getItem(SHOWN);
+    return id && isListed(store, id) ? id : null;
+  } catch (refused) {
+    return null;
+  }
+}
+export function rememberShown(store, id) {
+  try {
+    if (store.storage) store.storage.setItem(SHOWN, id);
+  } catch (full) {
+    // Which sheet was shown is no sheet: the plain address opens the first.
+  }
+}
+
+// The backup file's text: every listed sheet's name, texts and results, in order.
+export function backupText(store) {
+  return JSON.stringify({
+    format: FORMAT,
+    version: FORMAT_VERSION,
+    sheets: listSheets(store).map(function (id) { return plainOf(store.sheets[id]); }),
+  }, null, 1) + '\n';
+}
+// The sheets of a backup file's text, { sheets }, each text as a field holds
+// it, or { problem } where it is 'broken' (no JSON, or not sheets as written),
+// 'foreign' (another program's JSON) or 'newer' (a format this page does not
+// know yet).
+export function readBackup(text) {
+  let backup;
+  try {
+    backup = JSON.parse(text);
+  } catch (broken) {
+    return { problem: 'broken' };
+  }
+  if (!backup || typeof backup !== 'object' || backup.format !== FORMAT) return { problem: 'foreign' };
+  if (typeof backup.version !== 'number' || backup.version < 1) return { problem: 'broken' };
+  if (backup.version > FORMAT_VERSION) return { problem: 'newer' };
+  if (!Array.isArray(backup.sheets) || !backup.sheets.every(isPlain)) return { problem: 'broken' };
+  return {
+    sheets: backup.sheets.map(function (sheet) {
+      return {
+        name: asFieldHolds(sheet.name), fields: sheet.fields.map(asFieldHolds),
+        results: sheet.results.map(asFieldHolds),
+      };
+    }),
+  };
+}
+// Adds a backup's sheets but those listed already, unchanged (name, texts and
+// results), and those twice in the file. Returns the ids added, in the file's order.
+export function addBackup(store, sheets) {
+  return addSheetsNotListed(store, sheets, backedUpTexts);
+}

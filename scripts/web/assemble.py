@@ -14,6 +14,7 @@ import json
 import os
 import re
 import subprocess
+import tempfile
 
 WEB = os.path.join(os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__)))), "web")
 # What iOS reads for "Do ekranu początkowego", beside the manifest that the rest read.
@@ -47,22 +48,31 @@ def write(path, text):
         f.write(text)
 
 
-def without_comments(text, css=False):
-    """The page's script or style without its comments (a script's lines that are only a
-    comment; every comment of the style) and the script without its lines' indents, which
-    the sources keep for their readers and the players' page need not carry. No string of
-    either holds a comment's mark, and no string of the script spans lines."""
-    if css:
-        return re.sub(r"/\*.*?\*/\n?", "", text, flags=re.S)
-    return "".join(line.lstrip(" ") for line in text.splitlines(keepends=True) if not re.match(r"\s*//", line))
+def without_comments(style):
+    """The page's style without its comments, which the sources keep for their readers
+    and the players' page need not carry. No string of it holds a comment's mark."""
+    return re.sub(r"/\*.*?\*/\n?", "", style, flags=re.S)
 
 
 def minified(script):
-    """The page's script as Debian's esbuild minifies it: shorter names inside its
-    functions, no blanks, no comments. Its syntax stays that of ES2015, which every
-    browser the page is for reads; its top-level names, which the parts share, stay."""
+    """A classic script (the QR code's worker) as Debian's esbuild minifies it: shorter
+    names inside its functions, no blanks, no comments, the syntax of ES2015, which every
+    browser the page is for reads."""
     return subprocess.run(["esbuild", "--minify", "--charset=utf8", "--target=es2015", "--log-level=warning"],
                           input=script, stdout=subprocess.PIPE, text=True, encoding="utf-8", check=True).stdout
+
+
+def bundled(core_binary):
+    """The page's one script: web/main.js and every module it imports, bundled by
+    Debian's esbuild into one function that leaves no global behind, minified as
+    above, with the module's bytes (base64) as the module `core-binary`."""
+    with tempfile.TemporaryDirectory() as folder:
+        binary = os.path.join(folder, "core_binary.js")
+        write(binary, "export const CORE_BINARY = '" + core_binary + "';\n")
+        return subprocess.run(["esbuild", os.path.join(WEB, "main.js"), "--bundle", "--format=iife", "--minify",
+                               "--charset=utf8", "--target=es2015", "--log-level=warning",
+                               "--alias:core-binary=" + binary],
+                              stdout=subprocess.PIPE, text=True, encoding="utf-8", check=True).stdout
 
 
 def page(script, style, site):
@@ -117,21 +127,14 @@ def write_worker(folder):
 
 def main():
     parser = argparse.ArgumentParser()
-    parser.add_argument("--core", required=True)
     parser.add_argument("--wasm", required=True)
     parser.add_argument("--out", required=True)
     parser.add_argument("--site", help="the web host's folder, its icons already in it")
     args = parser.parse_args()
 
-    style = without_comments(read(os.path.join(WEB, "page.css")), css=True)
+    style = without_comments(read(os.path.join(WEB, "page.css")))
     with open(args.wasm, "rb") as f:
-        wasm = base64.b64encode(f.read()).decode()
-    # The link's encoding, the sheet store and a tab's sheets are files of their own, which
-    # node's tests load too; the calls into the core and the status line are the page's parts.
-    parts = [read(os.path.join(WEB, name)) for name in ("link_codec.js", "sheet_store.js", "sheet_tab.js",
-                                                        "core_calls.js", "status_line.js", "page.js")]
-    script = minified(without_comments(read(args.core).strip() + "\nconst KALK_WASM = '" + wasm + "';\n" +
-                                       "".join(parts)))
+        script = bundled(base64.b64encode(f.read()).decode())
     write(args.out, page(script, style, site=False))
     if args.site:
         write_site(args.site, script, style)

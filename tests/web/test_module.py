@@ -88,7 +88,8 @@ class ModuleTest(unittest.TestCase):
         # The interface trusts no length it is given: too long, or negative, reads only the buffer.
         script = """
             const fs = require('fs');
-            require(require('path').resolve(process.argv[1]))({ wasmBinary: fs.readFileSync(process.argv[2]) }).then(core => {
+            import(require('url').pathToFileURL(require('path').resolve(process.argv[1])).href)
+              .then(loader => loader.startCore(fs.readFileSync(process.argv[2]))).then(core => {
               const put = text => { const at = core._kalk_text_buffer(text.length) >> 1;
                                     [...text].forEach((c, i) => { core.HEAPU16[at + i] = c.charCodeAt(0); }); };
               const answer = length => { const at = core._kalk_answer() >> 1;

@@ -604,6 +604,9 @@ class SiteTest(unittest.TestCase):
             self.js("document.getElementById('sheet-name').value = arguments[0]", name)
             links.append(self.shared_link())
             self.assertRegex(links[-1][-1], "[A-Za-z0-9]", f"the link of {sheet[-1]!r}, {name!r} ends in punctuation")
+        # The last link is the sheet kept here, as shared (the name put in with no input event taken as
+        # typed): opened, it is that sheet, with the results of its press.
+        self.press()
         messages = []
         for link in links:
             messages += [f"Moja karta: {link}.", f"Zobacz {link}, a potem napisz.", f"Karta na dziś ({link}).",

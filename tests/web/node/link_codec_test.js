@@ -1,11 +1,11 @@
-'use strict';
 // The link's encoding on its own, under node's test runner: thousands of random
 // sheets and names go into a link and come back exactly, and links of earlier
 // releases still read.
-const test = require('node:test');
-const assert = require('node:assert');
-const path = require('path');
-const KalkLink = require(path.join(__dirname, '..', '..', '..', 'web', 'link_codec.js'));
+import test from 'node:test';
+import assert from 'node:assert';
+import * as KalkLink from '../../../web/link_codec.js';
+import LinkifyIt from 'linkify-it';
+import * as linkifyjs from 'linkifyjs';
 
 // A small seeded generator, so that a failure shows again with the same seed.
 function generator(seed) {
@@ -81,8 +81,6 @@ test('what is not a good sheet is told apart from what is no sheet at all', func
 // whole in a chat's message, and read as broken where only sheets' links are read
 // (release 1.3.0 reads them as `sheetOf` does), so that release changes nothing.
 test('random parties come back exactly from their links, whole through autolinkers, broken to a sheet\'s reader', function () {
-  const LinkifyIt = require('linkify-it');
-  const linkifyjs = require('linkifyjs');
   const linkifyIt = new LinkifyIt();
   const next = generator(20261217);
   const address = 'https://gracze.example.pl/kalkulator/';

@@ -1,13 +1,11 @@
-'use strict';
 // The sheet store on its own, under node's test runner, over a stand-in for the
 // browser's storage that two tabs share and whose writes reach the other tab as
 // storage events do: edits merged part by part, the upgrade from the releases'
 // two keys, a storage that refuses, and the backup's format.
-const test = require('node:test');
-const assert = require('node:assert');
-const path = require('path');
-const KalkSheets = require(path.join(__dirname, '..', '..', '..', 'web', 'sheet_store.js'));
-const storageStandIn = require('./storage_stand_in.js');
+import test from 'node:test';
+import assert from 'node:assert';
+import * as KalkSheets from '../../../web/sheet_store.js';
+import { storageStandIn } from './storage_stand_in.js';
 
 // One device's storage. Each write is noted for every tab but the writer's, as
 // the browser fires `storage` only in the other tabs.

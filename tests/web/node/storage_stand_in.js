@@ -1,11 +1,10 @@
-'use strict';
 // The browser's localStorage over a Map of key → text, for the store's and the
 // tab's tests. `refuses(key, value, size)` answers whether a write does not fit
 // (size: the characters of keys and texts the storage would then hold);
 // `written(key, value)` hears each write and removal (value null), as storage
 // events tell other tabs. The simulation has its own, which follows what each
 // write carries.
-function storageStandIn(items, refuses, written) {
+export function storageStandIn(items, refuses, written) {
   const heard = written || function () {};
   return {
     get length() { return items.size; },
@@ -25,4 +24,3 @@ function storageStandIn(items, refuses, written) {
     },
   };
 }
-module.exports = storageStandIn;

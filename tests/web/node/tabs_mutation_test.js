@@ -1,57 +1,67 @@
-'use strict';
-// Each rule of the sheets, taken out of a copy of the page's modules, must make
-// the simulation of tabs (tabs_world.js) fail: a rule whose absence no history
-// shows would be a rule the simulation does not guard. One row a rule: in which
-// file, which text is taken out, and what stands in its place (a rule written
-// in two places has two such triples).
-const test = require('node:test');
-const assert = require('node:assert');
-const fs = require('fs');
-const os = require('os');
-const path = require('path');
-const { runWorld } = require('./tabs_world.js');
+// Each rule of the sheets and of the page, taken out of a copy of the page's
+// modules, must make the simulation of the page in tabs (tabs_world.js) fail: a
+// rule whose absence no history shows would be a rule the simulation does not
+// guard. One row a rule: in which file, which text is taken out, and what stands
+// in its place (a rule written in two places has two such triples).
+import test from 'node:test';
+import assert from 'node:assert';
+import fs from 'fs';
+import os from 'os';
+import path from 'path';
+import { fileURLToPath } from 'url';
+import { runWorld, closeWindows } from './tabs_world.js';
 
-const WEB = path.join(__dirname, '..', '..', '..', 'web');
-// One seed for the whole table, whose 10,000 histories meet every rule below.
+const WEB = fileURLToPath(new URL('../../../web', import.meta.url));
+// The page's modules and its body, which the simulation reads.
+const FILES = ['package.json', 'page.html', 'page.js', 'status_line.js', 'sheet_tab.js', 'sheet_store.js', 'link_codec.js'];
+// One seed for the whole table, whose histories meet every rule below.
 const SEED = 3;
 const RULES = [
   ['a change is stamped later than every change the tab has seen', 'sheet_store.js',
     'store.last = Math.max(store.clock(), store.last + 1);', 'store.last = Math.max(store.clock(), store.last);'],
   ['a change is stamped after the tab has read what the storage holds', 'sheet_store.js',
-    'function changeSheet(store, id, part, value) {\n    readStoredSheet(store, id);', 'function changeSheet(store, id, part, value) {',
-    'sheet_tab.js', '    KalkSheets.readStoredSheet(tab.store, seen);\n    if (!stillShown(tab, seen)) {\n      settle(tab);\n      return false;\n    }\n    KalkSheets.changeSheet',
-    '    if (!stillShown(tab, seen)) {\n      settle(tab);\n      return false;\n    }\n    KalkSheets.changeSheet'],
+    'export function changeSheet(store, id, part, value) {\n  readStoredSheet(store, id);',
+    'export function changeSheet(store, id, part, value) {',
+    'sheet_tab.js', '  KalkSheets.readStoredSheet(tab.store, seen);\n  if (seen !== tab.shown', '  if (seen !== tab.shown'],
   ['a write refused waits, and is tried again with the next', 'sheet_store.js',
     'store.waiting.forEach(function (bases, waiting) {',
     'new Map(id === undefined ? [] : [[id, null]]).forEach(function (bases, waiting) {'],
   ['the history entry carries the waiting changes', 'sheet_tab.js',
     'const changes = keeps ? [] : KalkSheets.waitingChanges(tab.store);', 'const changes = [];'],
   ['a reload takes the entry\'s changes as they were stamped', 'sheet_store.js',
-    '      if (!ours || !bases) return;\n',
-    '      if (!ours || !bases) return;\n      bases.forEach(function (base, part) { setPart(ours, part, [partOf(ours, part)[0], nextTime(store), store.tab]); });\n'],
+    '    if (!ours || !bases) return;\n',
+    '    if (!ours || !bases) return;\n    bases.forEach(function (base, part) { setPart(ours, part, [partOf(ours, part)[0], nextTime(store), store.tab]); });\n'],
   ['of two copies of one change, the one with its text', 'sheet_store.js',
     'return a[0] === null ? b : a;', 'return b;'],
   ['a clear heard writes back every sheet', 'sheet_store.js',
-    '      waitAll(store);  // whatever the mark says: it may be another clear\'s since\n', ''],
-  ['the page redraws the sheets other tabs changed', 'sheet_tab.js',
-    '      if (id === tab.shown) tab.view.fields = true;\n    });\n    // The shown sheet went', '    });\n    // The shown sheet went'],
-  ['the focus leaves the fields of a sheet removed elsewhere', 'sheet_tab.js',
-    '      tab.view.focusOut = true;\n      showKept(tab);', '      showKept(tab);'],
-  ['a press on texts changed meanwhile keeps nothing', 'sheet_tab.js',
-    '    if (texts.some(function (text, i) { return text !== now.fields[i]; })) return false;\n', ''],
+    '    waitAll(store);  // whatever the mark says: it may be another clear\'s since\n', ''],
   ['a waiting change yields to a kept change it never saw', 'sheet_store.js',
-    '    bases.forEach(function (base, part) {\n      if (!unseen(part)) return;', '    bases.forEach(function (base, part) {\n      return;'],
+    '  bases.forEach(function (base, part) {\n    if (!unseen(part)) return;', '  bases.forEach(function (base, part) {\n    return;'],
   ['a clear is found by the storage\'s mark', 'sheet_store.js',
-    '    if (store.generation !== null) {\n      waitAll(store);', '    if (false) {\n      waitAll(store);'],
+    '  if (store.generation !== null) {\n    waitAll(store);', '  if (false) {\n    waitAll(store);'],
   ['a tab shown again from the back-forward cache reads the storage', 'sheet_store.js',
-    '  function takeStorageAgain(store) {\n    if (!store.storage) return;', '  function takeStorageAgain(store) {\n    return;'],
+    'export function takeStorageAgain(store) {\n  if (!store.storage) return;', 'export function takeStorageAgain(store) {\n  return;'],
+  ['a time at the clock\'s last day is no time', 'sheet_store.js',
+    'time >= 0 && time < LAST_TIME;', 'time >= 0 && time <= LAST_TIME;'],
+  ['release 1.2.0\'s history entry puts no texts of its address over kept ones', 'sheet_tab.js',
+    '!Array.isArray(entry.zmiany) && Array.isArray(entry.czesci)', '!Array.isArray(entry.zmiany)'],
+  ['release 1.1.0\'s write onto a sheet removed here brings it back whole', 'sheet_store.js',
+    'const whole = !was && !hasTexts(kept);', 'const whole = false;'],
+  // The seam between the page and its tab.
+  ['a key is taken before anything waiting is drawn', 'page.js',
+    '      send({ type: \'typed\', sheet: drawn.shown, field: i, text: event.target.value });',
+    '      send({ type: \'woken\', now: Infinity });\n      send({ type: \'typed\', sheet: drawn.shown, field: i, text: event.target.value });'],
+  ['the fields are drawn where the drawing changed them', 'page.js',
+    '      if (!whole && before.fields[i] === drawing.fields[i]) return;', '      if (!whole) return;'],
+  ['the focus leaves the fields of a sheet removed elsewhere', 'sheet_tab.js',
+    '    tab.effects.push({ type: \'focus\', to: \'undo\', onlyFromFields: true });\n', ''],
 ];
 
 for (const [rule, ...changes] of RULES) {
-  test('without the rule that ' + rule + ', the simulation fails', function () {
+  test('without the rule that ' + rule + ', the simulation fails', async function () {
     const dir = fs.mkdtempSync(path.join(os.tmpdir(), 'kalk-rule-'));
     try {
-      for (const name of ['link_codec.js', 'sheet_store.js', 'sheet_tab.js']) {
+      for (const name of FILES) {
         let source = fs.readFileSync(path.join(WEB, name), 'utf8');
         for (let i = 0; i < changes.length; i += 3) {
           if (changes[i] !== name) continue;
@@ -60,10 +70,11 @@ for (const [rule, ...changes] of RULES) {
         }
         fs.writeFileSync(path.join(dir, name), source);
       }
-      const details = runWorld(dir, { seed: SEED, runs: Number(process.env.KALK_SIM_RUNS || 10000) });
+      const details = await runWorld(dir, { seed: SEED, runs: Number(process.env.KALK_SIM_RUNS || 3000) });
       assert.ok(details.failed, 'no history of ' + details.numRuns + ' noticed it');
     } finally {
       fs.rmSync(dir, { recursive: true, force: true });
     }
   });
 }
+test.after(closeWindows);

@@ -1,17 +1,22 @@
-'use strict';
-// A device as harsh as browsers are, for the page's own state machine in two to
-// four tabs, without a browser: fast-check's random histories of what players do
-// (typing, pressing OBLICZ, choosing, adding, removing, undoing, opening links
-// and backup files, going back, reloading, closing a tab and reopening it from its
-// history entry, leaving it in the back-forward cache) in a world where
+// A device as harsh as browsers are, for the page itself (page.js over a DOM,
+// jsdom's) in two to four tabs: fast-check's random histories of what players
+// do, as a person does it (keys that leave a text in a field, with its input
+// event; clicks on OBLICZ and the buttons; a sheet chosen in the list; links and
+// backup files opened; back and forward; reloading, closing a tab and reopening
+// it from its history entry, leaving it in the back-forward cache) in a world where
 // - each tab's clock is off by its own amount, ties to the millisecond, and the
 //   device's clock steps back;
 // - the storage delivers each write to the other tabs late, in bursts (none
-//   at all to a tab that is closed or frozen), two tabs write one key in the same
-//   moment, and its quota is a size, so that a batch of writes fails in its middle;
-// - another app on the origin removes a key or clears everything, and tabs of
-//   releases 1.1.0 (its one key) and 1.2.0 (sheets with no removal's part,
-//   removed by deleting their key) write beside this one.
+//   at all to a tab that is closed or frozen), a key may come between a write's
+//   event and the quiet moment in which the page takes it, two tabs write one key
+//   in the same moment, and its quota is a size, so that a batch of writes fails
+//   in its middle;
+// - the module (the calculator's core) arrives late, between any two steps;
+// - another app on the origin removes a key or clears everything, or writes a
+//   record whose times are at or past the clock's last day; tabs of releases
+//   1.1.0 (its one key, written onto its sheet removed here too) and 1.2.0 (sheets
+//   with no removal's part, removed by deleting their key) write beside this one,
+//   and tabs of 1.2.0 and 1.3.0 are reloaded from their history entries.
 //
 // What a tab knows is followed as it reads: every stored text carries the edits
 // of its sheet that its writer knew, and a tab that reads it (opening, taking an
@@ -25,9 +30,11 @@
 // in the back-forward cache.
 //
 // The checks, with no edit exempt:
-// - after every step, the fields hold the shown sheet's texts and the drawn list
-//   is the list (every change of either reached the page), and the shown sheet
-//   never changed under the player's hands without the focus leaving its fields;
+// - after every step, in every tab, the fields show the shown sheet's texts as
+//   the tab holds them, and the list is the list (a field never shows a text its
+//   sheet does not hold, and a key typed is never lost); a key refused says why
+//   and leaves the focus out of the fields; the shown sheet never changes under
+//   the player's hands with the focus in its fields; the page reports no error;
 // - at the end (room again, every tab reopened and shown again, everything
 //   delivered): every tab that keeps everything holds what the storage holds,
 //   and every stored sheet can be read; then, every tab reloaded: the tabs and
@@ -36,26 +43,65 @@
 //   sheet whose every latest change is its removal is not listed, and one whose
 //   latest changes hold no removal is. Where a key was taken away and the
 //   clocks disagree, the last two give way to the stamps (checkNothingLost says why).
-const path = require('path');
-// By the package's name from tests/web, so that its CommonJS build is taken: Debian 12's
-// node (18) cannot require the ES module that a path to the folder would give.
-const fc = require(require.resolve('fast-check', { paths: [path.join(__dirname, '..')] }));
+import fs from 'fs';
+import path from 'path';
+import { pathToFileURL } from 'url';
+import fc from 'fast-check';
+import { JSDOM, VirtualConsole } from 'jsdom';
 
 const STARTING = { name: '', fields: ['1', '0', '0', '0', '0', '0', '0', '0', '0', '0'], results: ['', ''] };
 const PREFIX = 'kalkulator-treningu-karta-';
 const OLD_KEY = 'kalkulator-treningu';
 const OLD_SHEET = 'dawna';
 const TEXT_PARTS = ['name', 'results', 0, 1, 2, 3, 4, 5, 6, 7, 8, 9];
+const FIELD_IDS = ['level', 'a0', 'a1', 'a2', 'a3', 'a4', 'a5', 'a6', 'a7', 'a8'];
+const ADDRESS = 'https://gracze.example.pl/kalkulator/';
+// The clock's last day: a time at it or past it is no time.
+const LAST_DAY = 8.64e15;
+// The key another app writes such a record under, which no tab reads.
+const HOSTILE = 'obca';
 // KALK_SIM_TRACE=1 prints the steps and every write of each history that fails.
 let traced = [];
 const trace = process.env.KALK_SIM_TRACE ? function (line) { traced.push(line.slice(0, Number(process.env.KALK_SIM_TRACE) > 1 ? 100000 : 240)); } : function () {};
 
-// The web modules from `webDir` (the page's own, or a changed copy), loaded afresh.
-function loadModules(webDir) {
-  ['link_codec.js', 'sheet_store.js', 'sheet_tab.js'].forEach(function (file) {
-    delete require.cache[require.resolve(path.join(webDir, file))];
-  });
-  return { KalkLink: require(path.join(webDir, 'link_codec.js')), KalkTab: require(path.join(webDir, 'sheet_tab.js')) };
+// The web modules from `webDir` (the page's own, or a changed copy): the page and the store it reads through.
+async function loadModules(webDir) {
+  const load = function (file) { return import(pathToFileURL(path.join(webDir, file)).href); };
+  const body = fs.readFileSync(path.join(webDir, 'page.html'), 'utf8').match(/<body>([\s\S]*)<\/body>/)[1];
+  return { page: await load('page.js'), KalkTab: await load('sheet_tab.js'), KalkSheets: await load('sheet_store.js'),
+    KalkLink: await load('link_codec.js'),
+    // Without the blanks between tags, which the page never reads: half the nodes to copy at each visit.
+    body: body.replace('@SITE_FOOTER@', '').replace(/>\s+</g, '><') };
+}
+
+// One window of jsdom for each of the tabs' names, made once and used by each of
+// their visits (a visit puts the page's body in afresh and starts the page on it):
+// a window is slow to make, and a history's tabs come and go by the thousand.
+const windows = new Map();
+let pageErrors = [];
+function windowOf(name) {
+  if (!windows.has(name)) {
+    const console = new VirtualConsole();
+    console.on('jsdomError', function (error) { pageErrors.push(error); });
+    windows.set(name, new JSDOM('<!DOCTYPE html><html lang="pl"><body></body></html>', { url: ADDRESS, virtualConsole: console }));
+  }
+  return windows.get(name).window;
+}
+// The page's body, parsed once a window and copied for each visit.
+const bodies = new WeakMap();
+function bodyOf(window, html) {
+  if (!bodies.has(window) || bodies.get(window).html !== html) {
+    const template = window.document.createElement('body');
+    template.innerHTML = html;
+    bodies.set(window, { html: html, template: template });
+  }
+  return bodies.get(window).template.cloneNode(true);
+}
+// What the page takes from its window, events of the window's own from this visit only.
+function pageWindow(window, target) {
+  return { document: window.document, location: window.location, history: window.history, navigator: {},
+    Option: window.Option, URL: window.URL, Blob: window.Blob, TextDecoder: TextDecoder,
+    addEventListener: target.addEventListener.bind(target) };
 }
 
 function sheetOfKey(key) {
@@ -63,9 +109,11 @@ function sheetOfKey(key) {
 }
 
 function newDevice(modules) {
-  // `now` is the device's clock, which may step back; `order` counts the steps as they really come.
-  const device = { modules: modules, items: new Map(), quota: Infinity, now: 1000000, order: 0, tabs: [], closed: [],
-    writer: null, edits: [], oldWrites: [], stale: null, before: new Map(), lastWriter: new Map(), known: new Set() };
+  // `now` is the device's clock, which may step back; `steady` a page's monotonic one;
+  // `order` counts the steps as they really come.
+  const device = { modules: modules, items: new Map(), quota: Infinity, now: 1000000, steady: 0, order: 0, tabs: [],
+    closed: [], writer: null, edits: [], oldWrites: [], stale: null, before: new Map(), lastWriter: new Map(),
+    known: new Set() };
   const size = function (except) {
     let total = 0;
     device.items.forEach(function (item, key) { if (key !== except) total += key.length + item.value.length; });
@@ -135,57 +183,125 @@ function learn(device, tab, edits) {
 // `kept`: whether its tab then kept everything (a release's tab keeps what it wrote).
 function noteEdit(device, tab, sheet, part, value) {
   const e = device.edits.length;
-  const kept = !tab.machine || device.modules.KalkTab.keepsSheets(tab.machine);
+  const kept = !tab.machine || device.modules.KalkSheets.keepsSheets(tab.machine.store);
   device.edits.push({ sheet: sheet, part: part, value: value, past: new Set(tab.knows), at: device.order, kept: kept });
   tab.knows.add(e);
 }
 
 function newTab(device, name, offset) {
   return { name: name, offset: offset, visits: 0, pending: [], knows: new Set(), entries: [{ entry: null, fragment: '' }],
-    at: 0, frozen: false, focusOut: true, fields: null, list: null };
+    at: 0, frozen: false, machine: null, window: null, timers: [], moduleReady: null };
 }
 function clockOf(device, tab) {
   return function () { return Math.max(0, device.now + tab.offset); };
 }
+// Work in a tab: what it reads and writes meanwhile is its own.
 function act(device, tab, work) {
   device.writer = tab;
   try {
-    return work(tab.machine, device.modules.KalkTab);
+    return work();
   } finally {
     device.writer = null;
   }
 }
-// A tab's visit: the page's machine as a load makes it from the tab's history
-// entry and address (none for a new tab).
+function byId(tab, id) {
+  return tab.window.document.getElementById(id);
+}
+function fieldOf(tab, part) {
+  return byId(tab, part === 'name' ? 'sheet-name' : FIELD_IDS[part]);
+}
+// The tab's own hold of its sheets, which the page draws.
+function shownOf(tab) {
+  return tab.machine.shown;
+}
+function heldOf(device, tab, id) {
+  return device.modules.KalkSheets.plainSheet(tab.machine.store, id);
+}
+function listedIn(device, tab) {
+  return device.modules.KalkSheets.listSheets(tab.machine.store);
+}
+function resultsOf(fields) { return [String(fields.join('').length), fields[0]]; }
+
+// A tab's visit: the page as a load starts it from the tab's history entry and
+// address (none for a new tab); the module comes at once, unless it is slow in
+// this world, where it comes at a step of its own.
 function visit(device, tab) {
   tab.visits++;
+  tab.touched = true;
   trace(' visit ' + tab.name);
-
   tab.pending = [];
   tab.frozen = false;
-  const KalkTab = device.modules.KalkTab;
+  tab.timers = [];
+  tab.moduleReady = null;
   const here = tab.entries[tab.at];
-  const link = here.fragment ? device.modules.KalkLink.sheetOf(here.fragment) : null;
-  device.writer = tab;
-  tab.machine = KalkTab.openTab({ storage: device.storage, mark: tab.name + '.' + tab.visits, clock: clockOf(device, tab),
-    starting: STARTING });
-  device.writer = null;
-  const entry = here.entry === null ? null : structuredClone(here.entry);
-  act(device, tab, function (m) { KalkTab.followAddress(m, entry, link, true); });
+  const window = windowOf(tab.name);
+  tab.window = window;
+  window.history.replaceState(here.entry === null ? null : structuredClone(here.entry), '', ADDRESS + here.fragment);
+  window.document.body.replaceWith(bodyOf(window, device.modules.body));
+  const target = new window.EventTarget();
+  tab.target = target;
+  act(device, tab, function () {
+    tab.machine = device.modules.page.startPage(pageWindow(window, target), {
+      storage: device.storage, mark: tab.name + '.' + tab.visits, clock: clockOf(device, tab),
+      now: function () { return device.steady; },
+      later: function (work) { tab.timers.push(work); },
+      whenCoreReady: function (ready) { tab.moduleReady = ready; },
+    });
+  });
+  if (!device.slowModule) moduleArrives(device, tab);
   noteNewSheets(device, tab);
-  tab.list = null;
-  tab.fields = null;
-  drawn(device, tab);
-  tab.focusOut = true;  // a load leaves the focus on the page
+  readAddress(tab);
+}
+// The tab's sheets as a load starts them, without the page: the checks' own
+// tabs at the end, which read what the storage and the history entries hold.
+function visitWithoutPage(device, tab) {
+  tab.visits++;
+  tab.pending = [];
+  tab.frozen = false;
+  tab.window = null;
+  const here = tab.entries[tab.at];
+  const KalkTab = device.modules.KalkTab;
+  act(device, tab, function () {
+    tab.machine = KalkTab.openTab({ storage: device.storage, mark: tab.name + '.' + tab.visits, clock: clockOf(device, tab),
+      starting: STARTING });
+    KalkTab.update(tab.machine, { type: 'loaded', entry: here.entry === null ? null : structuredClone(here.entry),
+      hash: here.fragment });
+    KalkTab.update(tab.machine, { type: 'coreArrived', resultsOf: resultsOf });
+  });
+  noteNewSheets(device, tab);
+}
+// The module arrives: a press that waited, and the sheets links added, get their results.
+function moduleArrives(device, tab) {
+  const ready = tab.moduleReady;
+  if (!ready) return;
+  tab.moduleReady = null;
+  withResultsNoted(device, tab, function () {
+    ready({ resultsOf: resultsOf, hintOf: function (name, text) { return name + ': ' + text; } });
+  });
+}
+// The address and the history entry as the page left them.
+function readAddress(tab) {
+  const state = tab.window.history.state;
+  tab.entries[tab.at] = { entry: state === null ? null : structuredClone(state), fragment: tab.window.location.hash };
+}
+// Results this tab's page kept during `work` (a press, the module's arrival, a link
+// opened), noted as its edits.
+function withResultsNoted(device, tab, work) {
+  const before = new Map(listedIn(device, tab).map(function (id) { return [id, JSON.stringify(heldOf(device, tab, id).results)]; }));
+  act(device, tab, work);
+  listedIn(device, tab).forEach(function (id) {
+    const stamp = tab.machine.store.sheets[id].results;
+    if (!before.has(id) || before.get(id) === JSON.stringify(stamp[0]) || stamp[2] !== tab.machine.store.tab) return;
+    noteEdit(device, tab, id, 'results', stamp[0]);
+  });
 }
 // Sheets this tab made (a new one, a link's, a file's, the one made where none is
 // left): each of their parts is an edit.
 function noteNewSheets(device, tab) {
-  const KalkTab = device.modules.KalkTab;
-  KalkTab.listed(tab.machine).forEach(function (id) {
+  listedIn(device, tab).forEach(function (id) {
     if (device.known.has(id)) return;
     device.known.add(id);
-    const sheet = KalkTab.sheetTexts(tab.machine, id);
+    const sheet = heldOf(device, tab, id);
     noteEdit(device, tab, id, 'gone', false);
     TEXT_PARTS.forEach(function (part) { noteEdit(device, tab, id, part, valueOf(sheet, part)); });
   });
@@ -193,102 +309,143 @@ function noteNewSheets(device, tab) {
 function valueOf(sheet, part) {
   return typeof part === 'number' ? sheet.fields[part] : sheet[part];
 }
-// What the page draws from the machine's view: the history entry and the
-// address, the fields, the list; and where the focus goes.
-function drawn(device, tab) {
-  const KalkTab = device.modules.KalkTab;
-  const view = KalkTab.takeView(tab.machine);
-  if (view.address) tab.entries[tab.at] = { entry: structuredClone(view.entry), fragment: view.fragment };
-  if (view.fields || tab.fields === null) tab.fields = { id: view.shown, sheet: KalkTab.shownSheet(tab.machine) };
-  if (view.list || tab.list === null) tab.list = KalkTab.listed(tab.machine).slice();
-  if (view.focusOut) tab.focusOut = true;
-  return view;
-}
-function typed(device, tab, part, value) {
-  const sheet = tab.fields.sheet;
-  if (typeof part === 'number') sheet.fields[part] = value; else sheet[part] = value;
+function inFields(tab) {
+  const focused = tab.window.document.activeElement;
+  return FIELD_IDS.concat(['sheet-name']).some(function (id) { return focused === byId(tab, id); });
 }
 function checkDrawn(device, tab, step) {
-  const KalkTab = device.modules.KalkTab;
   if (tab.frozen) return;
-  const shown = tab.machine.shown;
-  fail(tab.fields.id === shown, step + ': the fields hold another sheet than the one shown');
-  const sheet = KalkTab.shownSheet(tab.machine);
-  const held = tab.fields.sheet;
-  fail(held.name === sheet.name && held.fields.join('\n') === sheet.fields.join('\n'),
-    step + ': the fields hold other texts than the shown sheet\'s');
-  fail(tab.list.join() === KalkTab.listed(tab.machine).join(), step + ': the list drawn is not the list');
-  fail(KalkTab.listed(tab.machine).indexOf(shown) >= 0, step + ': the shown sheet is not listed');
+  const shown = shownOf(tab);
+  const held = heldOf(device, tab, shown);
+  const drawn = { name: fieldOf(tab, 'name').value, fields: FIELD_IDS.map(function (id) { return byId(tab, id).value; }) };
+  fail(drawn.name === held.name && drawn.fields.join('\n') === held.fields.join('\n'),
+    step + ': ' + tab.name + '\'s fields show ' + JSON.stringify(drawn) + ', its sheet holds ' + JSON.stringify(held));
+  const choice = byId(tab, 'sheet-choice');
+  const options = Array.from(choice.options, function (option) { return option.value; });
+  fail(options.join() === listedIn(device, tab).join(), step + ': the list drawn is not the list');
+  fail(choice.value === shown, step + ': the list marks another sheet than the one shown');
+  fail(byId(tab, 'undo-remove').hidden === (tab.machine.removed.length === 0), step + ': the undo button drawn wrong');
 }
 function fail(ok, message) {
   if (!ok) throw new Error(message);
 }
 
-// Other tabs' writes, as a burst of storage events brings them.
-function deliver(device, tab, events) {
-  act(device, tab, function (m, KalkTab) {
-    events.forEach(function (event) { learn(device, tab, event.carries); });
-    KalkTab.takeOtherTabsWrites(m, events.map(function (event) { return { key: event.key, value: event.value, old: event.old }; }));
+// Timers the page set (a quiet moment after storage events, a redraw after the
+// back-forward cache), run once the moment they wait for has passed.
+function runTimers(device, tab) {
+  device.steady += 1000;
+  if (!tab.window) {
+    act(device, tab, function () { device.modules.KalkTab.update(tab.machine, { type: 'woken', now: device.steady }); });
+    return;
+  }
+  const timers = tab.timers;
+  tab.timers = [];
+  act(device, tab, function () { timers.forEach(function (work) { work(); }); });
+}
+// Other tabs' writes, as a burst of storage events brings them; the page takes
+// them at a quiet moment (`quiet`), or with the next thing the player does.
+function deliver(device, tab, events, quiet) {
+  act(device, tab, function () {
+    events.forEach(function (event) {
+      learn(device, tab, event.carries);
+      if (!tab.window) {
+        device.modules.KalkTab.update(tab.machine, { type: 'stored', key: event.key, value: event.value, old: event.old,
+          now: device.steady });
+        return;
+      }
+      tab.target.dispatchEvent(new tab.window.StorageEvent('storage', { key: event.key, newValue: event.value,
+        oldValue: event.old }));
+    });
   });
+  if (quiet) runTimers(device, tab);
 }
 function hearAll(device, tab) {
   const events = tab.pending;
   tab.pending = [];
-  if (events.length) deliver(device, tab, events);
-  drawn(device, tab);
+  deliver(device, tab, events, true);
 }
 // A person comes back to a tab left in the back-forward cache: shown again, it
 // reads the storage, as it heard nothing meanwhile.
 function comeBack(device, tab) {
   if (!tab.frozen) return;
   tab.frozen = false;
-  act(device, tab, function (m, KalkTab) { KalkTab.takeStorageAgain(m); });
-  drawn(device, tab);
+  act(device, tab, function () {
+    tab.target.dispatchEvent(new tab.window.PageTransitionEvent('pageshow', { persisted: true }));
+  });
+  runTimers(device, tab);
 }
 
-// A key or a press on the sheet the player saw: noted where the tab took it;
-// refused only with the focus out of the fields and a word why.
-function changeAndNote(device, tab, id, part, value, change) {
-  if (act(device, tab, change)) {
+// A key in a field: the text the key leaves, and its input event.
+function typeKey(device, tab, part, text) {
+  const field = fieldOf(tab, part);
+  tab.touched = true;
+  act(device, tab, function () {
+    field.focus();
+    field.value = text;
+    field.dispatchEvent(new tab.window.InputEvent('input', { bubbles: true, inputType: 'insertText' }));
+  });
+}
+// A key on the sheet the player saw: noted where the tab took it; refused only
+// with the focus out of the fields and a word why.
+function typeAndNote(device, tab, part, value) {
+  const id = shownOf(tab);
+  typeKey(device, tab, part, value);
+  if (shownOf(tab) === id) {
+    fail(valueOf(heldOf(device, tab, id), part) === value, 'a key typed is not in its sheet');
     noteEdit(device, tab, id, part, value);
     return;
   }
-  fail(tab.machine.view.focusOut && /usunięto w innym oknie/.test(tab.machine.said.text), 'a key refused without a word');
-  fail(tab.machine.shown !== id, 'a key refused into the sheet shown');
+  fail(!inFields(tab) && /usunięto w innym oknie/.test(tab.machine.said.text), 'a key refused without a word, or into the fields');
 }
-function typeAndNote(device, tab, part, value) {
-  const id = tab.fields.id;
-  typed(device, tab, part, value);
-  changeAndNote(device, tab, id, part, value, function (m, KalkTab) { return KalkTab.typeInto(m, id, part, value); });
+function click(device, tab, id) {
+  const button = byId(tab, id);
+  if (button.hidden) return;
+  tab.touched = true;
+  act(device, tab, function () {
+    button.focus();
+    button.click();
+  });
 }
-function resultsOf(fields) { return [String(fields.join('').length), fields[0]]; }
-// A press: the results of the texts in the fields, kept with the sheet they are
-// of; where another tab changed those texts just before, the page presses again
-// on the texts it draws then.
+// OBLICZ: the results of the texts in the fields, kept with the sheet they are of
+// (once the module is there).
 function press(device, tab) {
-  const id = tab.fields.id;
-  const texts = tab.fields.sheet.fields.slice();
-  const results = resultsOf(texts);
-  tab.fields.sheet.results = results;
-  if (act(device, tab, function (m, KalkTab) { return KalkTab.keepResults(m, id, results, texts); })) {
-    const kept = device.modules.KalkTab.sheetTexts(tab.machine, id);
-    fail(kept.fields.join('\n') === texts.join('\n'), 'the results of other texts kept with the sheet');
-    noteEdit(device, tab, id, 'results', results);
-    return;
-  }
-  const view = drawn(device, tab);
-  if (tab.machine.shown === id) {
-    fail(view.fields, 'a press refused with the same texts drawn');
-    press(device, tab);
-  } else {
-    fail(view.focusOut && /usunięto w innym oknie/.test(tab.machine.said.text), 'a press refused without a word');
-  }
+  tab.touched = true;
+  withResultsNoted(device, tab, function () { byId(tab, 'press').click(); });
+}
+function choose(device, tab, id) {
+  const choice = byId(tab, 'sheet-choice');
+  tab.touched = true;
+  act(device, tab, function () {
+    choice.focus();
+    choice.value = id;
+    choice.dispatchEvent(new tab.window.Event('change', { bubbles: true }));
+  });
+}
+// A file chosen in the page's file dialog, its bytes read at once.
+function openFile(device, tab, text) {
+  const input = byId(tab, 'backup-file');
+  tab.touched = true;
+  const bytes = new TextEncoder().encode(text).buffer;
+  Object.defineProperty(input, 'files', { configurable: true, value: [{
+    arrayBuffer: function () { return { then: function (read) { read(bytes); } }; },
+  }] });
+  act(device, tab, function () { input.dispatchEvent(new tab.window.Event('change')); });
+}
+// A fragment's navigation: a new history entry, and its hashchange.
+function openAddress(device, tab, fragment) {
+  tab.touched = true;
+  tab.entries = tab.entries.slice(0, tab.at + 1).concat([{ entry: null, fragment: fragment }]);
+  tab.at++;
+  tab.window.history.pushState(null, '', ADDRESS + fragment);
+  withResultsNoted(device, tab, function () {
+    tab.target.dispatchEvent(new tab.window.HashChangeEvent('hashchange'));
+  });
 }
 
 // The steps, each in one of the open tabs (by its number, wrapped). Where the
 // player clicks anything but a field, the focus is out of the fields.
-const FOCUS_STAYS = ['type', 'typeWithoutLooking', 'typeInTheSameMoment', 'press', 'deliver', 'clock', 'quota',
-  'olderReleaseWrites', 'release120Writes', 'release120Removes', 'otherAppRemoves', 'otherAppClears'];
+// In a step where the player does nothing in a tab (`touched` says), its shown
+// sheet may change (another tab removed it), but never with the focus in its fields.
 function step(name, run) {
   return function (args) {
     return {
@@ -296,18 +453,26 @@ function step(name, run) {
       run: function (model, device) {
         trace(name + ' ' + JSON.stringify(args));
         device.now += args.later === undefined ? 1000 : args.later;
+        device.steady += args.later === undefined ? 1000 : args.later;
         device.order++;
         const open = device.tabs;
         const tab = open[args.tab % open.length];
         if (name !== 'deliver' && name !== 'freeze') comeBack(device, tab);
-        if (name === 'type' || name === 'typeInTheSameMoment') tab.focusOut = false;
+        const shownBefore = new Map(device.tabs.map(function (other) {
+          other.touched = false;
+          return [other, other.machine.shown];
+        }));
         run(device, tab, args);
-        if (device.tabs.indexOf(tab) >= 0 && !tab.frozen) {
-          noteNewSheets(device, tab);
-          const view = drawn(device, tab);
-          if (view.focusOut || FOCUS_STAYS.indexOf(name) < 0) tab.focusOut = true;
-        }
-        device.tabs.forEach(function (other) { checkDrawn(device, other, name); });
+        device.tabs.forEach(function (other) {
+          if (other.frozen) return;
+          noteNewSheets(device, other);
+          readAddress(other);
+          checkDrawn(device, other, name);
+          if (!other.touched && shownBefore.has(other) && shownBefore.get(other) !== other.machine.shown) {
+            fail(!inFields(other), name + ': ' + other.name + '\'s shown sheet changed with the focus in its fields');
+          }
+        });
+        fail(!pageErrors.length, name + ': the page reported ' + pageErrors.map(String).join('; '));
       },
       toString: function () { return name + JSON.stringify(args); },
     };
@@ -319,89 +484,104 @@ const FIELD = fc.constantFrom(0, 0, 5);
 const PART = fc.constantFrom(0, 5, 'name');
 // Most steps a second on; some in the same millisecond as the one before, or one later.
 const LATER = fc.constantFrom(1000, 1000, 1000, 0, 1);
+// A key: the text the field holds with it (the last three characters, as a person
+// keeps a field short by selecting and typing over it).
+function keyed(device, tab, part, key) {
+  return (fieldOf(tab, part).value + key).slice(-3);
+}
 const commands = [
   fc.record({ tab: fc.nat(3), later: LATER, part: PART,
     text: fc.constantFrom.apply(fc, TEXTS) }).map(step('type', function (device, tab, args) {
     // The player clicks the field and types: the key lands in the sheet shown.
-    const sheet = tab.fields.sheet;
-    typeAndNote(device, tab, args.part, (valueOf(sheet, args.part) + args.text).slice(-3));
+    typeAndNote(device, tab, args.part, keyed(device, tab, args.part, args.text));
   })),
   fc.record({ tab: fc.nat(3), later: LATER, keys: fc.constantFrom('1', '5') }).map(step('typeWithoutLooking',
     function (device, tab, args) {
       // A key while the focus is where the page left it: in a field of the sheet shown, or out of them.
-      if (tab.focusOut) return;
-      typeAndNote(device, tab, 0, (tab.fields.sheet.fields[0] + args.keys).slice(-3));
+      if (!inFields(tab)) return;
+      const focused = tab.window.document.activeElement;
+      const part = focused.id === 'sheet-name' ? 'name' : FIELD_IDS.indexOf(focused.id);
+      typeAndNote(device, tab, part, keyed(device, tab, part, args.keys));
     })),
   fc.record({ tab: fc.nat(3), part: FIELD }).map(step('typeInTheSameMoment',
     function (device, tab, args) {
       // Two tabs write one sheet in the same moment: this tab reads the sheet as it was
       // before the other's last write, and writes over it; the other hears at once.
-      const key = PREFIX + tab.machine.shown;
+      const key = PREFIX + shownOf(tab);
       const other = device.lastWriter.get(key);
       if (!other || other === tab || device.tabs.indexOf(other) < 0 || other.frozen || !device.before.get(key)) return;
       device.stale = { tab: tab, key: key, item: device.before.get(key) };
-      typeAndNote(device, tab, args.part, (tab.fields.sheet.fields[args.part] + '9').slice(-3));
+      typeAndNote(device, tab, args.part, keyed(device, tab, args.part, '9'));
       device.stale = null;
       const heard = other.pending.filter(function (event) { return event.key === key; });
       other.pending = other.pending.filter(function (event) { return event.key !== key; });
-      deliver(device, other, heard);
-      drawn(device, other);
+      deliver(device, other, heard, true);
     })),
   fc.record({ tab: fc.nat(3), later: LATER }).map(step('press', press)),
   fc.record({ tab: fc.nat(3), which: fc.nat(20) }).map(step('choose', function (device, tab, args) {
-    const ids = tab.list;
-    act(device, tab, function (m, KalkTab) { KalkTab.chooseSheet(m, ids[args.which % ids.length]); });
+    const ids = listedIn(device, tab);
+    choose(device, tab, ids[args.which % ids.length]);
   })),
   fc.record({ tab: fc.nat(3) }).map(step('add', function (device, tab) {
-    act(device, tab, function (m, KalkTab) { KalkTab.addNewSheet(m); });
+    click(device, tab, 'new-sheet');
   })),
-  fc.record({ tab: fc.nat(3) }).map(step('remove', function (device, tab) {
-    const id = tab.machine.shown;
-    act(device, tab, function (m, KalkTab) { KalkTab.removeShownSheet(m); });
-    noteEdit(device, tab, id, 'gone', true);
-  })),
+  fc.record({ tab: fc.nat(3) }).map(step('remove', removeAndNote)),
   fc.record({ tab: fc.nat(3) }).map(step('undo', undoAndNote)),
   fc.record({ tab: fc.nat(3), level: fc.constantFrom('3', '20', '1'), name: fc.constantFrom('', 'Zbój', 'Ała\n') })
     .map(step('openLink', function (device, tab, args) {
       // A link opened in the tab: a new history entry, as a fragment's navigation makes.
-      const KalkLink = device.modules.KalkLink;
-      const fragment = KalkLink.sheetFragment([args.level].concat(STARTING.fields.slice(1)), args.name);
-      tab.entries = tab.entries.slice(0, tab.at + 1).concat([{ entry: null, fragment: fragment }]);
-      tab.at++;
-      const wantsPress = act(device, tab, function (m, KalkTab) {
-        return KalkTab.followAddress(m, null, KalkLink.sheetOf(fragment), false);
-      });
-      noteNewSheets(device, tab);
-      drawn(device, tab);
-      if (wantsPress) press(device, tab);
+      openAddress(device, tab, device.modules.KalkLink.sheetFragment([args.level].concat(STARTING.fields.slice(1)), args.name));
     })),
   fc.record({ tab: fc.nat(3), forward: fc.boolean() }).map(step('backOrForward', function (device, tab, args) {
     const to = tab.at + (args.forward ? 1 : -1);
     if (to < 0 || to >= tab.entries.length) return;
     tab.at = to;
+    tab.touched = true;
     const here = tab.entries[to];
-    const link = here.fragment ? device.modules.KalkLink.sheetOf(here.fragment) : null;
-    act(device, tab, function (m, KalkTab) { KalkTab.followAddress(m, structuredClone(here.entry), link, false); });
+    tab.window.history.replaceState(here.entry === null ? null : structuredClone(here.entry), '', ADDRESS + here.fragment);
+    act(device, tab, function () { tab.target.dispatchEvent(new tab.window.PopStateEvent('popstate', { state: here.entry })); });
   })),
   fc.record({ tab: fc.nat(3), levels: fc.array(fc.constantFrom('3', '9', '1\r\n2'), { maxLength: 3 }) })
     .map(step('openBackup', function (device, tab, args) {
-      const text = JSON.stringify({ format: 'kalkulator-treningu-karty', version: 1, sheets: args.levels.map(function (level) {
+      openFile(device, tab, JSON.stringify({ format: 'kalkulator-treningu-karty', version: 1, sheets: args.levels.map(function (level) {
         return { name: 'Plik', fields: [level].concat(STARTING.fields.slice(1)), results: ['', ''] };
-      }) });
-      act(device, tab, function (m, KalkTab) { KalkTab.openBackup(m, text); });
+      }) }));
     })),
-  fc.record({ tab: fc.nat(3), count: fc.integer({ min: 1, max: 3 }) }).map(step('deliver',
+  fc.record({ tab: fc.nat(3), count: fc.integer({ min: 1, max: 3 }), quiet: fc.boolean() }).map(step('deliver',
     function (device, tab, args) {
-      // In the order they were written, as a browser queues them.
+      // In the order they were written, as a browser queues them; the page takes them
+      // once a quiet moment has come, or with the player's next key or click.
       if (tab.frozen || !tab.pending.length) return;
-      deliver(device, tab, tab.pending.splice(0, args.count));
+      deliver(device, tab, tab.pending.splice(0, args.count), args.quiet);
     })),
+  fc.record({ tab: fc.nat(3) }).map(step('quiet', function (device, tab) {
+    runTimers(device, tab);
+  })),
+  fc.record({ tab: fc.nat(3) }).map(step('moduleArrives', function (device, tab) {
+    moduleArrives(device, tab);
+  })),
   // Events come within milliseconds: a tab has heard them all before a person
   // reloads it, closes it or leaves it for another page.
   fc.record({ tab: fc.nat(3) }).map(step('reload', function (device, tab) {
     hearAll(device, tab);
     visit(device, tab);
   })),
+  fc.record({ tab: fc.nat(3), release: fc.constantFrom('1.2.0', '1.3.0'), field: FIELD, parts: fc.boolean() })
+    .map(step('olderEntryReloaded', function (device, tab, args) {
+      // The tab was of an older release, its address the shown sheet as that release
+      // kept it there (an older copy: the field's text another); reloaded after the
+      // update. Release 1.2.0's entry named the sheet; 1.3.0's the parts changed while
+      // nothing was kept, here that field, or none: those are the edits it carries.
+      hearAll(device, tab);
+      const id = shownOf(tab);
+      const copy = heldOf(device, tab, id);
+      copy.fields[args.field] = 'old';
+      const named = args.release === '1.3.0' && args.parts;
+      const entry = args.release === '1.2.0' ? { karta: id } : { karta: id, czesci: named ? [args.field] : [] };
+      tab.entries[tab.at] = { entry: entry, fragment: device.modules.KalkLink.sheetFragment(copy.fields, copy.name) };
+      visit(device, tab);
+      if (named && listedIn(device, tab).indexOf(id) >= 0) noteEdit(device, tab, id, args.field, 'old');
+    })),
   fc.record({ tab: fc.nat(3) }).map(step('close', closeTab)),
   fc.record({ tab: fc.nat(3), which: fc.nat(3) }).map(step('reopen', function (device, tab, args) {
     if (!device.closed.length) return;
@@ -429,17 +609,7 @@ const commands = [
     })),
   fc.record({ tab: fc.nat(3), level: fc.constantFrom('22', '23'), field: fc.integer({ min: 1, max: 9 }) })
     .map(step('olderReleaseWrites', function (device, tab, args) {
-      // Release 1.1.0, open in another tab, writes its whole sheet.
-      const fields = STARTING.fields.slice();
-      fields[0] = args.level;
-      fields[args.field] = '4';
-      device.writer = null;
-      try {
-        device.storage.setItem(OLD_KEY, JSON.stringify({ fields: fields, results: ['', ''] }));
-        device.oldWrites.push({ fields: fields, at: device.order });
-      } catch (full) {
-        // Its own write refused: nothing was written.
-      }
+      olderReleaseWrites(device, args.level, args.field);
     })),
   fc.record({ tab: fc.nat(3), which: fc.nat(20), field: FIELD, text: fc.constantFrom('5', '66') })
     .map(step('release120Writes', function (device, tab, args) {
@@ -456,6 +626,22 @@ const commands = [
   fc.record({ tab: fc.nat(3) }).map(step('otherAppClears', function (device) {
     device.storage.clear();
   })),
+  fc.record({ tab: fc.nat(3), past: fc.constantFrom(0, 1, 1e9), part: fc.constantFrom('made', 'name', 'level') })
+    .map(step('otherAppWritesLastDay', function (device, tab, args) {
+      // A record under our prefix with a time at the clock's last day or past it
+      // (another app on a shared origin, a corrupt copy): no time, and no sheet.
+      const time = LAST_DAY + args.past;
+      const part = function (value, at) { return [value, args.part !== 'made' && at ? time : 5, 'obcy']; };
+      const record = { id: HOSTILE, made: args.part === 'made' ? time : 5, name: part('Obca', args.part === 'name'),
+        results: part(['', ''], false), gone: part(false, false),
+        fields: STARTING.fields.map(function (text, i) { return part(text, i === 0 && args.part === 'level'); }) };
+      device.writer = null;
+      try {
+        device.storage.setItem(PREFIX + HOSTILE, JSON.stringify(record));
+      } catch (full) {
+        // Refused: nothing was written.
+      }
+    })),
   // Troubles that take several steps to meet, in one step, between two tabs.
   fc.record({ tab: fc.nat(3), other: fc.nat(3), part: PART, text: fc.constantFrom.apply(fc, TEXTS) })
     .map(step('refusedThenKeptElsewhere', function (device, tab, args) {
@@ -463,61 +649,64 @@ const commands = [
       const other = otherTab(device, tab, args.other);
       if (!other || !sameSheetShown(device, tab, other)) return;
       device.quota = 0;
-      typeAndNote(device, tab, args.part, (valueOf(tab.fields.sheet, args.part) + args.text).slice(-3));
+      typeAndNote(device, tab, args.part, keyed(device, tab, args.part, args.text));
       device.quota = Infinity;
-      inTab(device, other, function () {
-        typeAndNote(device, other, args.part, (valueOf(other.fields.sheet, args.part) + '2').slice(-3));
-      });
+      inTab(device, other, function () { typeAndNote(device, other, args.part, keyed(device, other, args.part, '2')); });
     })),
   fc.record({ tab: fc.nat(3), other: fc.nat(3), part: PART }).map(step('removedWhileWaiting', function (device, tab, args) {
     // The other tab's key waits for room; meanwhile this tab changes the sheet and removes it.
     const other = otherTab(device, tab, args.other);
     if (!other || !sameSheetShown(device, tab, other)) return;
     device.quota = 0;
-    inTab(device, other, function () { typeAndNote(device, other, 5, (other.fields.sheet.fields[5] + '4').slice(-3)); });
+    inTab(device, other, function () { typeAndNote(device, other, 5, keyed(device, other, 5, '4')); });
     device.quota = Infinity;
-    typeAndNote(device, tab, args.part, (valueOf(tab.fields.sheet, args.part) + '8').slice(-3));
-    const id = tab.machine.shown;
-    act(device, tab, function (m, KalkTab) { KalkTab.removeShownSheet(m); });
-    noteEdit(device, tab, id, 'gone', true);
+    typeAndNote(device, tab, args.part, keyed(device, tab, args.part, '8'));
+    removeAndNote(device, tab);
     // This tab is closed, and the other types again before the removal's event comes.
     closeTab(device, tab);
-    inTab(device, other, function () { typeAndNote(device, other, 5, (other.fields.sheet.fields[5] + '1').slice(-3)); });
+    inTab(device, other, function () { typeAndNote(device, other, 5, keyed(device, other, 5, '1')); });
   })),
   fc.record({ tab: fc.nat(3), other: fc.nat(3), part: PART }).map(step('removedElsewhereThenUndo', function (device, tab, args) {
     // This tab changes the sheet and removes it; the other, which shows it, types and undoes.
     const other = otherTab(device, tab, args.other);
     if (!other || !sameSheetShown(device, tab, other)) return;
-    typeAndNote(device, tab, args.part, (valueOf(tab.fields.sheet, args.part) + '7').slice(-3));
-    const id = tab.machine.shown;
-    act(device, tab, function (m, KalkTab) { KalkTab.removeShownSheet(m); });
-    noteEdit(device, tab, id, 'gone', true);
+    typeAndNote(device, tab, args.part, keyed(device, tab, args.part, '7'));
+    removeAndNote(device, tab);
     inTab(device, other, function () {
-      typeAndNote(device, other, 0, (other.fields.sheet.fields[0] + '3').slice(-3));
+      typeAndNote(device, other, 0, keyed(device, other, 0, '3'));
       undoAndNote(device, other);
     });
+  })),
+  fc.record({ tab: fc.nat(3), other: fc.nat(3), part: PART }).map(step('keyAfterAWriteNotYetTaken', function (device, tab, args) {
+    // The other tab writes the sheet shown here; its event comes, and before the
+    // page's quiet moment the player types a key, then another.
+    const other = otherTab(device, tab, args.other);
+    if (!other || !sameSheetShown(device, tab, other)) return;
+    inTab(device, other, function () { typeAndNote(device, other, 5, keyed(device, other, 5, '6')); });
+    deliver(device, tab, tab.pending.splice(0), false);
+    typeAndNote(device, tab, args.part, keyed(device, tab, args.part, '7'));
+    typeAndNote(device, tab, args.part, keyed(device, tab, args.part, '8'));
   })),
   fc.record({ tab: fc.nat(3), field: FIELD }).map(step('olderRemovesThenRewritten', function (device, tab, args) {
     // A tab of release 1.2.0 removes the sheet shown here; this tab, not told yet,
     // types in it; then the older tab, hearing of it, edits it.
-    const key = PREFIX + tab.machine.shown;
+    const key = PREFIX + shownOf(tab);
     if (!device.items.has(key)) return;
     olderRemoves(device, tab, key);
-    typeAndNote(device, tab, 0, (tab.fields.sheet.fields[0] + '6').slice(-3));
+    typeAndNote(device, tab, 0, keyed(device, tab, 0, '6'));
     olderWrites(device, tab, key, args.field, '5');
   })),
   fc.record({ tab: fc.nat(3), field: FIELD }).map(step('olderRemovesAfterUndo', function (device, tab, args) {
     // This tab removes the sheet it shows and brings it back; a tab of release
     // 1.2.0 removes it, this tab, not told yet, types in it, and the older tab,
     // hearing of it, edits it.
-    const id = tab.machine.shown;
-    act(device, tab, function (m, KalkTab) { KalkTab.removeShownSheet(m); });
-    noteEdit(device, tab, id, 'gone', true);
+    const id = shownOf(tab);
+    removeAndNote(device, tab);
     undoAndNote(device, tab);
     const key = PREFIX + id;
-    if (tab.machine.shown !== id || !device.items.has(key)) return;
+    if (shownOf(tab) !== id || !device.items.has(key)) return;
     olderRemoves(device, tab, key);
-    typeAndNote(device, tab, 0, (tab.fields.sheet.fields[0] + '6').slice(-3));
+    typeAndNote(device, tab, 0, keyed(device, tab, 0, '6'));
     olderWrites(device, tab, key, args.field, '5');
   })),
   fc.record({ tab: fc.nat(3), field: FIELD }).map(step('clearedWhileAway', function (device, tab, args) {
@@ -529,18 +718,41 @@ const commands = [
     });
     device.storage.clear();
     comeBack(device, tab);
-    typeAndNote(device, tab, args.field, (tab.fields.sheet.fields[args.field] + '3').slice(-3));
+    typeAndNote(device, tab, args.field, keyed(device, tab, args.field, '3'));
   })),
   fc.record({ tab: fc.nat(3) }).map(step('olderRemovesThenUndone', function (device, tab) {
     // A tab of release 1.2.0 removes the sheet shown here; this tab hears of it
     // and brings it back, before the other tabs hear of either.
-    const key = PREFIX + tab.machine.shown;
+    const key = PREFIX + shownOf(tab);
     if (!device.items.has(key)) return;
     olderRemoves(device, tab, key);
     hearAll(device, tab);
     undoAndNote(device, tab);
   })),
+  fc.record({ tab: fc.nat(3), level: fc.constantFrom('22', '23'), field: fc.integer({ min: 1, max: 9 }) })
+    .map(step('olderWritesOntoRemoved', function (device, tab, args) {
+      // The sheet of release 1.1.0 removed here, and the tab closed; that release,
+      // still open in another tab, writes its whole sheet again.
+      if (listedIn(device, tab).indexOf(OLD_SHEET) < 0) return;
+      choose(device, tab, OLD_SHEET);
+      removeAndNote(device, tab);
+      hearAll(device, tab);
+      olderReleaseWrites(device, args.level, args.field);
+    })),
 ];
+// Release 1.1.0, open in another tab, writes its whole sheet.
+function olderReleaseWrites(device, level, field) {
+  const fields = STARTING.fields.slice();
+  fields[0] = level;
+  fields[field] = '4';
+  device.writer = null;
+  try {
+    device.storage.setItem(OLD_KEY, JSON.stringify({ fields: fields, results: ['', ''] }));
+    device.oldWrites.push({ fields: fields, at: device.order });
+  } catch (full) {
+    // Its own write refused: nothing was written.
+  }
+}
 // Closed, to be reopened from its history entry (the browser's session, Ctrl+Shift+T).
 function closeTab(device, tab) {
   if (device.tabs.length < 2) return;
@@ -548,15 +760,20 @@ function closeTab(device, tab) {
   device.tabs.splice(device.tabs.indexOf(tab), 1);
   device.closed.push(tab);
 }
+function removeAndNote(device, tab) {
+  const id = shownOf(tab);
+  click(device, tab, 'remove-sheet');
+  noteEdit(device, tab, id, 'gone', true);
+}
 function undoAndNote(device, tab) {
-  const KalkTab = device.modules.KalkTab;
-  if (!KalkTab.canUndo(tab.machine)) return;
+  if (!tab.machine.removed.length) return;
   const id = tab.machine.removed[tab.machine.removed.length - 1];
-  const was = KalkTab.listed(tab.machine).indexOf(id) >= 0;
-  act(device, tab, function (m) { KalkTab.undoRemoval(m); });
+  const was = listedIn(device, tab).indexOf(id) >= 0;
+  click(device, tab, 'undo-remove');
   // Brought back, unless another tab's change came with the removal, without its text.
-  if (!was && KalkTab.listed(tab.machine).indexOf(id) >= 0) noteEdit(device, tab, id, 'gone', false);
-  if (!was && tab.machine.shown !== id) fail(/nie da się przywrócić/.test(tab.machine.said.text), 'an undo refused without a word');
+  const back = listedIn(device, tab).indexOf(id) >= 0;
+  if (!was && back) noteEdit(device, tab, id, 'gone', false);
+  if (!was && !back) fail(/nie da się przywrócić/.test(tab.machine.said.text), 'an undo refused without a word');
 }
 function otherTab(device, tab, which) {
   const others = device.tabs.filter(function (other) { return other !== tab; });
@@ -564,20 +781,17 @@ function otherTab(device, tab, which) {
 }
 // Both tabs show the same sheet, the other tab choosing it where it lists it.
 function sameSheetShown(device, tab, other) {
-  const id = tab.machine.shown;
+  const id = shownOf(tab);
   return inTab(device, other, function () {
-    if (other.machine.shown !== id && device.modules.KalkTab.listed(other.machine).indexOf(id) >= 0) {
-      act(device, other, function (m, KalkTab) { KalkTab.chooseSheet(m, id); });
-    }
-    return other.machine.shown === id;
+    if (shownOf(other) !== id && listedIn(device, other).indexOf(id) >= 0) choose(device, other, id);
+    return shownOf(other) === id;
   });
 }
-// A part of a step in another tab: shown again if it was away, and drawn after.
+// A part of a step in another tab: shown again if it was away.
 function inTab(device, tab, work) {
   comeBack(device, tab);
   const answer = work();
   noteNewSheets(device, tab);
-  if (drawn(device, tab).focusOut) tab.focusOut = true;
   return answer;
 }
 // A tab of release 1.2.0 edits a sheet it lists: it reads the sheet, stamps its
@@ -625,21 +839,25 @@ function olderRemoves(device, tab, key) {
 }
 // The steps that make the storage's troubles (room, events, other writers) come
 // more often, so that they meet each other in the histories.
-const WEIGHTED = commands.concat([0, 0, 6, 11, 11, 17, 17, 20, 22].map(function (i) { return commands[i]; }));
+// (type, remove, deliver twice, quiet, quota twice, release120Removes, otherAppClears)
+const WEIGHTED = commands.concat([0, 0, 6, 11, 11, 12, 20, 20, 23, 25].map(function (i) { return commands[i]; }));
 // A tab of release 1.2.0 beside each tab of this one, with the same clock.
 function olderTab(device, tab) {
   if (!tab.older) tab.older = { name: 'v120-' + tab.name, offset: tab.offset, knows: new Set(), last: 0 };
   return tab.older;
 }
 function sheetKeys(device) {
-  return Array.from(device.items.keys()).filter(function (key) { return sheetOfKey(key) !== null; }).sort();
+  // (The other app's record is no sheet an older release lists either.)
+  return Array.from(device.items.keys()).filter(function (key) {
+    return sheetOfKey(key) !== null && sheetOfKey(key) !== HOSTILE;
+  }).sort();
 }
 
 // Room again; every closed tab reopened and every frozen one shown again;
 // everything delivered; every tab reloaded (as closing and opening it again) and
 // everything delivered again; a fresh tab opened last.
 function settleAll(device) {
-  const KalkTab = device.modules.KalkTab;
+  const KalkSheets = device.modules.KalkSheets;
   device.quota = Infinity;
   device.now += 1000;
   const deliverAll = function () {
@@ -650,10 +868,7 @@ function settleAll(device) {
       device.tabs.forEach(function (tab) {
         if (!tab.pending.length) return;
         busy = true;
-        const events = tab.pending;
-        tab.pending = [];
-        deliver(device, tab, events);
-        drawn(device, tab);
+        hearAll(device, tab);
       });
     }
   };
@@ -668,34 +883,34 @@ function settleAll(device) {
   // where its note of what was taken went).
   const stored = newTab(device, 'stored', 0);
   device.tabs.push(stored);
-  visit(device, stored);
+  visitWithoutPage(device, stored);
   deliverAll();
   const ours = function (tab) {
     return JSON.stringify(contents(device, tab).filter(function (entry) { return entry[0] !== OLD_SHEET; }));
   };
   device.tabs.forEach(function (tab) {
-    if (KalkTab.keepsSheets(tab.machine)) fail(ours(tab) === ours(stored), tab.name + ' holds other sheets than the storage: ' + ours(tab) + ', not ' + ours(stored));
+    if (KalkSheets.keepsSheets(tab.machine.store)) fail(ours(tab) === ours(stored), tab.name + ' holds other sheets than the storage: ' + ours(tab) + ', not ' + ours(stored));
   });
+  // (Reloaded as the page loads, without its drawing: every step above held the drawing to the tab.)
   device.tabs.forEach(function (tab) {
     device.now += 1000;
-    visit(device, tab);
+    visitWithoutPage(device, tab);
     deliverAll();
   });
   const fresh = newTab(device, 'fresh', 0);
-  visit(device, fresh);
+  visitWithoutPage(device, fresh);
   sheetKeys(device).forEach(function (key) {
     fail(sheetOfKey(key) in fresh.machine.store.sheets, key + ' holds what no tab can read: ' + device.items.get(key).value);
   });
   device.tabs.forEach(function (tab) {
     fail(JSON.stringify(contents(device, tab)) === JSON.stringify(contents(device, fresh)),
       tab.name + ' and the storage disagree');
-    fail(KalkTab.keepsSheets(tab.machine), tab.name + ' keeps nothing with room for all');
+    fail(KalkSheets.keepsSheets(tab.machine.store), tab.name + ' keeps nothing with room for all');
   });
   return fresh;
 }
 function contents(device, tab) {
-  const KalkTab = device.modules.KalkTab;
-  return KalkTab.listed(tab.machine).map(function (id) { return [id, KalkTab.sheetTexts(tab.machine, id)]; });
+  return listedIn(device, tab).map(function (id) { return [id, heldOf(device, tab, id)]; });
 }
 
 // Of a list of edits, those no other in the list came after.
@@ -705,13 +920,12 @@ function latestOf(device, list) {
   });
 }
 function checkNothingLost(device, fresh) {
-  const KalkTab = device.modules.KalkTab;
   const bySheet = new Map();
   device.edits.forEach(function (edit, e) {
     if (!bySheet.has(edit.sheet)) bySheet.set(edit.sheet, []);
     bySheet.get(edit.sheet).push(e);
   });
-  const listed = KalkTab.listed(fresh.machine);
+  const listed = listedIn(device, fresh);
   // Where a key was taken away (another app's clear, an older release's
   // removal), that may have taken what told two changes apart, so that one
   // written after never met the other: their stamps order them, which follow the
@@ -733,7 +947,7 @@ function checkNothingLost(device, fresh) {
     if (removals.length === latest.length && !byOlder) fail(!isListed, id + ': listed, though its latest change removed it');
     if (removals.length === 0 && !blind) fail(isListed, id + ': not listed, though no latest change removed it');
     if (!isListed) return;
-    const sheet = KalkTab.sheetTexts(fresh.machine, id);
+    const sheet = heldOf(device, fresh, id);
     TEXT_PARTS.forEach(function (part) {
       const ofPart = edits.filter(function (e) { return device.edits[e].part === part; });
       // Of two such edits, one refused for want of room and one kept later that
@@ -758,7 +972,7 @@ function checkNothingLost(device, fresh) {
   if (oldWroteSince && !device.oldSheetLost && device.clocksAgree && listed.indexOf(OLD_SHEET) >= 0) {
     const writes = device.oldWrites;
     const last = writes[writes.length - 1];
-    const sheet = KalkTab.sheetTexts(fresh.machine, OLD_SHEET);
+    const sheet = heldOf(device, fresh, OLD_SHEET);
     if (last.fields) last.fields.forEach(function (text, i) {
       const edited = device.edits.some(function (e) { return e.sheet === OLD_SHEET && e.part === i && e.at >= last.at; });
       const first = writes.slice(0, -1).every(function (write) { return !write.fields || write.fields[i] !== text; });
@@ -768,16 +982,19 @@ function checkNothingLost(device, fresh) {
 }
 
 // Runs `runs` random histories on the modules in `webDir`; fast-check's details.
-function runWorld(webDir, options) {
-  const modules = loadModules(webDir);
+export async function runWorld(webDir, options) {
+  const modules = await loadModules(webDir);
   const world = fc.record({
     offsets: fc.array(fc.constantFrom(0, 1, -1, 1500, -1500, 60000, -60000), { minLength: 2, maxLength: 3 }),
     upgrade: fc.boolean(),
+    slowModule: fc.boolean(),
     history: fc.commands(WEIGHTED, { maxCommands: 40, replayPath: options.replay }),
   });
   const property = fc.property(world, function (w) {
     const device = newDevice(modules);
     device.clocksAgree = w.offsets.every(function (offset) { return offset === w.offsets[0]; });
+    device.slowModule = w.slowModule;
+    pageErrors = [];
     if (w.upgrade) {
       const old = JSON.stringify({ fields: ['5'].concat(STARTING.fields.slice(1)), results: ['', ''] });
       device.items.set(OLD_KEY, { value: old, carries: new Set() });
@@ -800,5 +1017,8 @@ function runWorld(webDir, options) {
   });
   return fc.check(property, { seed: options.seed, numRuns: options.runs, path: options.path });
 }
-
-module.exports = { runWorld: runWorld };
+// The windows made for the histories, closed (their timers with them).
+export function closeWindows() {
+  windows.forEach(function (dom) { dom.window.close(); });
+  windows.clear();
+}
