@@ -90,7 +90,7 @@ function byteAt(text, at) {
   return /^[0-9A-Fa-f]{2}$/.test(hex) ? parseInt(hex, 16) : -1;
 }
 
-// The sheet a fragment carries, { texts, name }; null for a fragment of another
+// The sheet a fragment carries, { fields, name }; null for a fragment of another
 // kind, and false for one that means to be a sheet but is not a good one. The
 // first releases' links (ten texts, with or without the end part) still read.
 export function sheetOf(fragment) {
@@ -102,10 +102,10 @@ export function sheetOf(fragment) {
   if (parts.length === 11 && parts[10].slice(0, NAME.length) === NAME) name = decodeText(parts.pop().slice(NAME.length));
   const texts = parts.map(decodeText);
   const good = name !== null && texts.length === 10 && texts.every(function (text) { return text !== null; });
-  return good ? { texts: texts, name: name } : false;
+  return good ? { fields: texts, name: name } : false;
 }
 
-// What a fragment carries: a sheet ({ texts, name }), a party ({ party: [{ texts,
+// What a fragment carries: a sheet ({ fields, name }), a party ({ party: [{ fields,
 // name }, …] }), null for a fragment of another kind, false for a broken link.
 export function linkOf(fragment) {
   if (fragment.slice(0, MARK.length + PARTY.length) !== MARK + PARTY) return sheetOf(fragment);
@@ -116,13 +116,12 @@ export function linkOf(fragment) {
   const texts = parts.map(decodeText);
   if (texts.some(function (text) { return text === null; })) return false;
   const party = [];
-  for (let at = 0; at < texts.length; at += 11) party.push({ texts: texts.slice(at + 1, at + 11), name: texts[at] });
+  for (let at = 0; at < texts.length; at += 11) party.push({ fields: texts.slice(at + 1, at + 11), name: texts[at] });
   return { party: party };
 }
 // The fragment that carries what `linkOf` read.
 export function fragmentOf(link) {
-  return link.party ? partyFragment(link.party.map(function (sheet) { return { fields: sheet.texts, name: sheet.name }; }))
-    : sheetFragment(link.texts, link.name);
+  return link.party ? partyFragment(link.party) : sheetFragment(link.fields, link.name);
 }
 // Every link of ours in a text a player pasted (a chat's messages, Markdown, angle
 // brackets around links): its fragments, in order. A link of ours ends in a letter

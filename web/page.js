@@ -4,7 +4,7 @@
 // nothing, and draws nothing but through the renderers. Results change only on a
 // press of OBLICZ (a click or tap, Space or Enter on the button, or Enter in a
 // field, the way web forms are sent); typing never calculates.
-import * as KalkTab from './sheet_tab.js';
+import * as sheetTab from './sheet_tab.js';
 import { openStatusLine, sayOnStatusLine } from './status_line.js';
 
 // Up to this many characters a camera reads a QR code at arm's length; a longer
@@ -32,7 +32,7 @@ export function startPage(window, environment) {
   const qrDialog = byId('qr');
   const statusLine = openStatusLine(byId('sheet-status'));
   const fromWebHost = /^https?:$/.test(location.protocol);
-  const tab = KalkTab.openTab({
+  const tab = sheetTab.openTab({
     storage: environment.storage, mark: environment.mark, clock: environment.clock, fromDisk: location.protocol === 'file:',
     starting: { name: '', fields: fields.map(function (field) { return field.defaultValue; }), results: ['', ''] },
   });
@@ -42,7 +42,7 @@ export function startPage(window, environment) {
 
   // A message to the tab; its drawing drawn, then its effects carried out.
   function send(message) {
-    const answer = KalkTab.update(tab, message);
+    const answer = sheetTab.update(tab, message);
     draw(answer.drawing);
     answer.effects.forEach(function (effect) { EFFECTS[effect.type](effect); });
   }

@@ -26,167 +26,32 @@
 // Where another tab's change of that part was kept meanwhile, the waiting one
 // had never seen it: the kept one holds. The player who typed the waiting one
 // was told it is not kept; the other was told nothing.
+import {
+  NEVER_REMOVED, TEXT_PARTS, hasTexts, isAny, isListedSheet, isPart, isPartName, later, latestTime, mergeSheets, partOf,
+  partsOf, plainOf, readSheet, sameStamp, setPart, storedText,
+} from './sheet_record.js';
+import { OLDER_KEYS, TAKEN, olderReleaseWrite } from './older_releases.js';
+
 const PREFIX = 'kalkulator-treningu-karta-';
 // The sheet shown last on this device, which the plain address opens.
 const SHOWN = 'kalkulator-treningu-pokazana';
-// Where the releases before 1.2.0 kept one sheet, and the one a link's sheet
-// replaced, each with the sheet it became. Such a release may still be open in
-// another tab, or served at another path of the origin, and write there: the
-// keys stay, and what was last taken from each is noted under TAKEN, so that
-// a later write there is taken as an edit of its sheet.
-const OLD = [['kalkulator-treningu', 'dawna'], ['kalkulator-treningu-poprzednia', 'dawna-poprzednia']];
-const TAKEN = 'kalkulator-treningu-wczytano-';
 const PROBE = 'kalkulator-treningu-proba';
-// A mark written once for the storage as it is: where it is gone or another,
-// the storage was cleared since (by another app on the origin, or while this
-// tab heard nothing), and the tab writes back every sheet it holds.
-const CLEARED_SINCE = 'kalkulator-treningu-pokolenie';
-const FORMAT = 'kalkulator-treningu-karty';
-const FORMAT_VERSION = 1;
-const FIELD_COUNT = 10;
-// Release 1.2.0 wrote sheets without the removal's part: never removed.
-const NEVER_REMOVED = [false, 0, ''];
-
-// A part: [value, time, tab]. Of two, the later; at the same time, the greater
-// tab; of two copies of one change, the one that still holds its text.
-function later(a, b) {
-  if (a[1] !== b[1]) return a[1] > b[1] ? a : b;
-  if (a[2] !== b[2]) return a[2] > b[2] ? a : b;
-  return a[0] === null ? b : a;
-}
-function sameStamp(a, b) {
-  return a[1] === b[1] && a[2] === b[2];
-}
-const TEXT_PARTS = ['name', 'results', 0, 1, 2, 3, 4, 5, 6, 7, 8, 9];
-function partOf(sheet, part) {
-  return typeof part === 'number' ? sheet.fields[part] : sheet[part];
-}
-function setPart(sheet, part, value) {
-  if (typeof part === 'number') sheet.fields[part] = value; else sheet[part] = value;
-}
-// All thirteen parts, in one order.
-function partsOf(sheet) {
-  return [sheet.name, sheet.results, sheet.gone].concat(sheet.fields);
-}
-// The time of the sheet's latest change.
-function latestTime(sheet) {
-  return Math.max.apply(null, partsOf(sheet).map(function (part) { return part[1]; }));
-}
-export function mergeSheets(a, b) {
-  return {
-    id: a.id,
-    made: Math.min(a.made, b.made),
-    name: later(a.name, b.name),
-    fields: a.fields.map(function (part, i) { return later(part, b.fields[i]); }),
-    results: later(a.results, b.results),
-    gone: later(a.gone, b.gone),
-  };
-}
-// Listed unless removed by its last change.
-function isListedSheet(sheet) {
-  if (!sheet.gone[0]) return true;
-  return [sheet.name, sheet.results].concat(sheet.fields).some(function (part) {
-    return later(part, sheet.gone) === part;
-  });
-}
-
-// What a text field makes of a text: it drops line breaks.
-export function asFieldHolds(text) {
-  return text.replace(/[\r\n]/g, '');
-}
-
-function isTexts(list, count) {
-  return Array.isArray(list) && list.length === count &&
-    list.every(function (text) { return typeof text === 'string'; });
-}
-// A time as a clock gives it: a whole number of milliseconds before the last
-// day a Date can name. One at that day or past it (1e300), which no clock
-// gives (another app's record, a damaged file), would pin every later change
-// at or past the limit, where every reader refuses it: edits shown, never kept.
-const LAST_TIME = 8.64e15;
-function isTime(time) {
-  return Number.isSafeInteger(time) && time >= 0 && time < LAST_TIME;
-}
-function isPart(part, isValue) {
-  return Array.isArray(part) && part.length === 3 && isValue(part[0]) && isTime(part[1]) &&
-    typeof part[2] === 'string';
-}
-// A text part of a removed sheet may be stored without its text (null).
-function isText(value) { return typeof value === 'string' || value === null; }
-function isResults(value) { return isTexts(value, 2) || value === null; }
-function isFlag(value) { return typeof value === 'boolean'; }
-function isAny() { return true; }
-// A part's name: 'name', 'results', 'gone', or a field's number.
-function isPartName(part) {
-  return TEXT_PARTS.indexOf(part) >= 0 || part === 'gone';
-}
-// A stored sheet as written by this page (or release 1.2.0), or null; always
-// built afresh, so that two equal sheets write the same text.
-function readSheet(json, id) {
-  let sheet = null;
-  try {
-    sheet = JSON.parse(json);
-  } catch (unreadable) {
-    return null;
-  }
-  const good = sheet && sheet.id === id && isTime(sheet.made) && isPart(sheet.name, isText) &&
-    Array.isArray(sheet.fields) && sheet.fields.length === FIELD_COUNT &&
-    sheet.fields.every(function (part) { return isPart(part, isText); }) && isPart(sheet.results, isResults) &&
-    (sheet.gone === undefined || isPart(sheet.gone, isFlag));
-  if (!good) return null;
-  return {
-    id: id, made: sheet.made, name: sheet.name, fields: sheet.fields, results: sheet.results,
-    gone: sheet.gone || NEVER_REMOVED,
-  };
-}
-// A text let go with its removal reads as an empty one.
-function plainOf(sheet) {
-  return {
-    name: sheet.name[0] || '',
-    fields: sheet.fields.map(function (part) { return part[0] || ''; }),
-    results: sheet.results[0] ? sheet.results[0].slice() : ['', ''],
-  };
-}
-function hasTexts(sheet) {
-  return TEXT_PARTS.every(function (part) { return partOf(sheet, part)[0] !== null; });
-}
-// The sheet as the storage keeps it, written over `stored` (its text there, or
-// null): a removed one without the texts the storage held already. A change the
-// storage never held keeps its text: the tab that removed the sheet never saw
-// it, and may bring the sheet back; the next write lets it go.
-function storedForm(sheet, stored) {
-  if (isListedSheet(sheet)) return sheet;
-  const before = stored ? readSheet(stored, sheet.id) : null;
-  const bare = { id: sheet.id, made: sheet.made, name: null, fields: sheet.fields.slice(), results: null, gone: sheet.gone };
-  TEXT_PARTS.forEach(function (part) {
-    const kept = partOf(sheet, part);
-    const held = !before || sameStamp(partOf(before, part), kept);
-    setPart(bare, part, held ? [null, kept[1], kept[2]] : kept);
-  });
-  return bare;
-}
-function storedText(sheet, stored) {
-  return JSON.stringify(storedForm(sheet, stored));
-}
-function isPlain(sheet) {
-  return sheet !== null && typeof sheet === 'object' && typeof sheet.name === 'string' &&
-    isTexts(sheet.fields, FIELD_COUNT) && isTexts(sheet.results, 2);
-}
-function sameTexts(a, b) {
-  return a.length === b.length && a.every(function (text, i) { return text === b[i]; });
-}
+// The storage's era: a name written once for the storage as it is. Where it is
+// gone or another, the storage was cleared since (by another app on the origin,
+// or while this tab heard nothing), and the tab writes back every sheet it holds.
+const ERA = 'kalkulator-treningu-pokolenie';
 
 // A store over the browser's storage (null where there is none): the sheets
 // kept, read once, and from then on what this tab and the others write.
-export function openStore(storage, tab, clock) {
+export function openStore(storage, mark, clock) {
   const store = {
     // Without a prototype: a stored key may end in any name, "constructor" and "__proto__" too.
-    storage: storage, tab: tab, clock: clock, last: 0, made: 0, sheets: Object.create(null), order: null,
-    generation: null, clearsAhead: 0, changed: new Set(),
+    storage: storage, mark: mark, clock: clock, last: 0, made: 0, sheets: Object.create(null), order: null,
+    era: null, clearsAhead: 0, changed: new Set(),
     listChanges: 0,
     // The sheets whose changes wait for room, each with the parts changed and the stamps they replaced.
-    waiting: new Map(), marks: new Map(), othersFit: false,
-    // Listed sheets whose key someone deleted since the last call (`takeSheetsRemovedByKey`).
+    waiting: new Map(), notesWaiting: new Map(), othersFit: false,
+    // Listed sheets whose key someone deleted since the last call (`drainSheetsRemovedByKey`).
     removedByKey: new Set(),
   };
   if (!storage) return store;
@@ -195,10 +60,10 @@ export function openStore(storage, tab, clock) {
       const key = storage.key(i);
       if (key.slice(0, PREFIX.length) !== PREFIX) continue;
       const sheet = readSheet(storage.getItem(key), key.slice(PREFIX.length));
-      if (sheet) takeSheet(store, sheet);
+      if (sheet) mergeIn(store, sheet);
     }
-    OLD.forEach(function (pair) { takeOldSheet(store, pair); });
-    store.generation = storage.getItem(CLEARED_SINCE);
+    OLDER_KEYS.forEach(function (pair) { takeOlderReleaseKey(store, pair); });
+    store.era = storage.getItem(ERA);
   } catch (refused) {
     store.storage = null;  // a storage that cannot even be read keeps nothing
   }
@@ -206,7 +71,7 @@ export function openStore(storage, tab, clock) {
 }
 // Whether every change of this tab is in the storage.
 export function keepsSheets(store) {
-  return !!store.storage && store.waiting.size === 0 && store.marks.size === 0;
+  return !!store.storage && store.waiting.size === 0 && store.notesWaiting.size === 0;
 }
 // Whether every change of this tab to one sheet is in the storage.
 export function keepsSheet(store, id) {
@@ -235,7 +100,7 @@ function noteTimes(store, sheet) {
 }
 // The sheets that other tabs' changes reached since the last call, whichever
 // way they came (an event, a read before a change, a merge inside a write).
-export function takeChangedSheets(store) {
+export function drainChangedSheets(store) {
   const changed = store.changed;
   store.changed = new Set();
   return changed;
@@ -243,7 +108,7 @@ export function takeChangedSheets(store) {
 // The listed sheets whose key was deleted (release 1.2.0's removal, or another
 // app's) since the last call: no tab of this release removed them, so none
 // offers to bring them back unless the tabs that hear of it do.
-export function takeSheetsRemovedByKey(store) {
+export function drainSheetsRemovedByKey(store) {
   const removed = store.removedByKey;
   store.removedByKey = new Set();
   return removed;
@@ -306,10 +171,10 @@ function mergeWaiting(ours, theirs, bases, tab) {
 }
 // Merges a sheet in and returns the merge; the list's order is worked out again
 // where its members or their order may have changed.
-function takeSheet(store, sheet) {
+function mergeIn(store, sheet) {
   noteTimes(store, sheet);
   const kept = store.sheets[sheet.id];
-  const merged = kept ? mergeWaiting(kept, sheet, store.waiting.get(sheet.id), store.tab) : sheet;
+  const merged = kept ? mergeWaiting(kept, sheet, store.waiting.get(sheet.id), store.mark) : sheet;
   noteTimes(store, merged);
   store.sheets[sheet.id] = merged;
   if (!kept || !sameParts(kept, merged)) store.changed.add(sheet.id);
@@ -332,7 +197,7 @@ function noteWaiting(store, id, part) {
 function mergeStored(store, id) {
   const text = store.storage.getItem(PREFIX + id);
   const stored = readSheet(text, id);
-  if (stored) takeSheet(store, stored);
+  if (stored) mergeIn(store, stored);
   return text;
 }
 
@@ -363,10 +228,10 @@ function writeSheet(store, id) {
       store.waiting.delete(waiting);
     });
   });
-  store.marks.forEach(function (text, key) {
+  store.notesWaiting.forEach(function (text, key) {
     tryWrite(function () {
       store.storage.setItem(key, text);
-      store.marks.delete(key);
+      store.notesWaiting.delete(key);
     });
   });
   // Refused with nothing else to write: a write of nothing tells a storage that
@@ -380,30 +245,30 @@ function writeSheet(store, id) {
 function waitAll(store) {
   Object.keys(store.sheets).forEach(function (id) { noteWaiting(store, id); });
 }
-// Where the storage's mark is not the one this tab knows, the storage was
+// Where the storage's era is not the one this tab knows, the storage was
 // cleared since: every sheet this tab holds waits to be written back. Where
-// there is no mark, this tab makes one; where another tab made one, it is taken.
+// there is no era, this tab begins one; where another tab began one, it is taken.
 function writeBackIfCleared(store) {
-  let mark = null;
+  let era = null;
   try {
-    mark = store.storage.getItem(CLEARED_SINCE);
+    era = store.storage.getItem(ERA);
   } catch (refused) {
     return;
   }
-  if (mark !== null && mark === store.generation) return;
-  if (store.generation !== null) {
+  if (era !== null && era === store.era) return;
+  if (store.era !== null) {
     waitAll(store);
     store.clearsAhead++;  // its event is still to come
   }
-  if (mark === null) {
-    mark = store.tab + '-' + nextTime(store).toString(36);
+  if (era === null) {
+    era = store.mark + '-' + nextTime(store).toString(36);
     try {
-      store.storage.setItem(CLEARED_SINCE, mark);
+      store.storage.setItem(ERA, era);
     } catch (full) {
-      return;  // made again at the next write
+      return;  // begun again at the next write
     }
   }
-  store.generation = mark;
+  store.era = era;
 }
 
 // Adds a sheet ({ name, fields, results }) and returns its id.
@@ -415,15 +280,15 @@ export function addSheet(store, plain, id) {
 // A new sheet, waiting to be written.
 function makeSheet(store, plain, id) {
   const at = nextTime(store);
-  id = id || store.tab + '-' + at.toString(36);
+  id = id || store.mark + '-' + at.toString(36);
   store.made = Math.max(store.made + 1, at);
   store.sheets[id] = {
     id: id,
     made: store.made,
-    name: [plain.name, at, store.tab],
-    fields: plain.fields.map(function (text) { return [text, at, store.tab]; }),
-    results: [plain.results.slice(), at, store.tab],
-    gone: [false, at, store.tab],
+    name: [plain.name, at, store.mark],
+    fields: plain.fields.map(function (text) { return [text, at, store.mark]; }),
+    results: [plain.results.slice(), at, store.mark],
+    gone: [false, at, store.mark],
   };
   forgetOrder(store);
   noteWaiting(store, id);
@@ -447,17 +312,16 @@ export function changeSheet(store, id, part, value) {
   const sheet = copyOf(store, id);
   const listed = isListedSheet(sheet);
   noteWaiting(store, id, part);
-  setPart(sheet, part, [part === 'results' ? value.slice() : value, nextTime(store), store.tab]);
+  setPart(sheet, part, [part === 'results' ? value.slice() : value, nextTime(store), store.mark]);
   if (listed !== isListedSheet(sheet)) forgetOrder(store);
   writeSheet(store);
 }
 export function removeSheet(store, id) { changeSheet(store, id, 'gone', true); }
 export function bringBackSheet(store, id) { changeSheet(store, id, 'gone', false); }
 
-// Another tab's write, from a storage event: { id, listed, was } for the sheet
-// it changed (listed now, and before), or null where nothing of ours changed.
-// Where this tab holds something newer than what was written, it writes the
-// merge back, so that the storage ends with every change too.
+// Another tab's write, from a storage event. Where this tab holds something
+// newer than what was written, it writes the merge back, so that the storage
+// ends with every change too.
 //
 // Keys this page never deletes: where one goes, someone else took it away.
 // The whole storage cleared (`clear()`, which another app on the same origin
@@ -466,56 +330,56 @@ export function bringBackSheet(store, id) { changeSheet(store, id, 'gone', false
 // taken as one, and its tombstone written.
 export function takeStorageChange(store, key, json, oldJson) {
   if (key === null) {
-    waitAll(store);  // whatever the mark says: it may be another clear's since
+    waitAll(store);  // whatever the era says: it may be another clear's since
     writeSheet(store);
     store.clearsAhead = Math.max(0, store.clearsAhead - 1);  // that clear heard
-    return null;
+    return;
   }
-  if (typeof key !== 'string') return null;
-  // The storage's mark written by another tab (two tabs may make it at once: the
+  if (typeof key !== 'string') return;
+  // The storage's era written by another tab (two tabs may make it at once: the
   // later holds), or removed alone: no clear, whose event is the key null, and
-  // none to wait for. The mark as it stands now (not as the event, which may be
+  // none to wait for. The era as it stands now (not as the event, which may be
   // older than this tab's own writes since, says) is this tab's from now on, so
   // that its next write takes no clear that no event will answer.
-  if (key === CLEARED_SINCE) {
+  if (key === ERA) {
     try {
-      store.generation = store.storage.getItem(CLEARED_SINCE);
+      store.era = store.storage.getItem(ERA);
     } catch (refused) {
-      store.generation = json;
+      store.era = json;
     }
-    return null;
+    return;
   }
-  const old = OLD.find(function (pair) { return pair[0] === key; });
-  if (old) return takeOldSheet(store, old);
-  if (key.slice(0, PREFIX.length) !== PREFIX) return null;
+  const older = OLDER_KEYS.find(function (pair) { return pair[0] === key; });
+  if (older) takeOlderReleaseKey(store, older);
+  if (key.slice(0, PREFIX.length) !== PREFIX) return;
   const id = key.slice(PREFIX.length);
   // A key written again since it was removed, and listed: what it holds now
   // is the news (its writer had not heard of the removal, or brought the sheet
   // back since). Written again removed, it is the removal still.
   const removed = json === null;
   const sheet = readSheet(removed ? store.storage.getItem(key) : json, id);
-  if (removed && !(sheet && isListedSheet(sheet))) return takeRemovedKey(store, id, oldJson);
-  if (!sheet) return null;  // no sheet of ours
-  const before = store.sheets[id];
-  const was = !!before && isListedSheet(before);
-  let merged = takeSheet(store, sheet);
+  if (removed && !(sheet && isListedSheet(sheet))) {
+    takeRemovedKey(store, id, oldJson);
+    return;
+  }
+  if (!sheet) return;  // no sheet of ours
+  let merged = mergeIn(store, sheet);
   // Release 1.2.0 writes no `gone`: it lists every sheet it writes, one it heard
   // of again since its removal too (its stamps know no removal, so they cannot
   // say so). Held removed here with all its texts, the sheet is listed again, a
   // change of this tab made on that news.
   if (sheet.gone === NEVER_REMOVED && !isListedSheet(merged) && hasTexts(merged)) {
     merged = copyOf(store, id);
-    merged.gone = [false, nextTime(store), store.tab];
+    merged.gone = [false, nextTime(store), store.mark];
     store.changed.add(id);
     forgetOrder(store);
   }
   // The merge is written back where the storage holds less: this tab held a
   // newer part (which reads the storage again), or the key went in a clear
-  // this tab found by the storage's mark and has not heard of yet. A key taken
+  // this tab found by the storage's era and has not heard of yet. A key taken
   // away otherwise is answered by its own event, to come: a removal, or a clear.
   const now = store.storage.getItem(key);
   if (now === null ? store.clearsAhead > 0 : now !== storedText(merged, now)) writeSheet(store, id);
-  return { id: id, listed: isListedSheet(store.sheets[id]), was: was };
 }
 
 // Every sheet as the storage holds it now, where its events may have been
@@ -526,10 +390,11 @@ export function takeStorageChange(store, key, json, oldJson) {
 export function takeStorageAgain(store) {
   if (!store.storage) return;
   try {
-    // No mark at all is a clear too: where its removal alone was heard, every key
+    // No era at all is a clear too: where its removal alone was heard, every key
     // gone since is more likely a clear's than each a removal.
-    const mark = store.storage.getItem(CLEARED_SINCE);
-    if (mark === null || mark !== store.generation) {
+    const era = store.storage.getItem(ERA);
+    if (era === null || era !== store.era) {
+      if (era === null) waitAll(store);
       writeSheet(store);
       store.clearsAhead = 0;  // a tab in the cache hears no event of it
     } else {
@@ -553,77 +418,41 @@ export function takeStorageAgain(store) {
 // copy, never at the moment the news came, which could order it after later
 // edits made on news of the removal (that release's own, or another tab's).
 function takeRemovedKey(store, id, oldJson) {
-  if (!Object.prototype.hasOwnProperty.call(store.sheets, id)) return null;
-  const was = isListedSheet(store.sheets[id]);
-  if (was) {
+  if (!Object.prototype.hasOwnProperty.call(store.sheets, id)) return;
+  if (isListedSheet(store.sheets[id])) {
     const sheet = copyOf(store, id);
     const removed = typeof oldJson === 'string' && readSheet(oldJson, id);
-    sheet.gone = [true, latestTime(removed || sheet) + 1, store.tab];
+    sheet.gone = [true, latestTime(removed || sheet) + 1, store.mark];
     noteTimes(store, sheet);
     store.changed.add(id);
     store.removedByKey.add(id);
     forgetOrder(store);
   }
   writeSheet(store, id);
-  return { id: id, listed: false, was: was };
 }
 
 // What an older release wrote to its key since it was last taken, as edits of
-// the sheet it became (made now where there is none yet): { id, listed, was },
-// or null where there is nothing new.
-function takeOldSheet(store, pair) {
+// the sheet it became (made now where there is none yet).
+function takeOlderReleaseKey(store, pair) {
+  const id = pair[1];
   const text = store.storage.getItem(pair[0]);
-  const taken = store.marks.has(TAKEN + pair[1]) ? store.marks.get(TAKEN + pair[1])
-    : store.storage.getItem(TAKEN + pair[1]);
-  const sheet = oldSheet(text);
-  if (!sheet || text === taken) return null;
+  const taken = store.notesWaiting.has(TAKEN + id) ? store.notesWaiting.get(TAKEN + id) : store.storage.getItem(TAKEN + id);
+  if (text === null || text === taken) return;
   // Another tab may have made the sheet already, and not yet said so.
-  mergeStored(store, pair[1]);
-  const kept = store.sheets[pair[1]];
-  const was = !!kept && isListedSheet(kept);
-  if (!kept) {
-    addSheet(store, { name: '', fields: sheet.fields, results: sheet.results }, pair[1]);
-    if (!store.storage.getItem(SHOWN)) rememberShown(store, pair[1]);
+  mergeStored(store, id);
+  const write = olderReleaseWrite(text, taken, store.sheets[id]);
+  if (!write) return;
+  if (write.made) {
+    addSheet(store, write.made, id);
+    if (!store.storage.getItem(SHOWN)) rememberShown(store, id);
   } else {
-    const before = oldSheet(taken) || textsAsMade(kept);
-    // Written onto a removed sheet whose texts this tab does not hold, the old
-    // release's copy brings it back whole, as that release shows it (it has no
-    // name): its changed texts alone would bring it back with the others empty.
-    const whole = !was && !hasTexts(kept);
-    sheet.fields.forEach(function (value, i) {
-      if (whole || (before.fields[i] !== null && value !== before.fields[i])) changeSheet(store, pair[1], i, value);
-    });
-    if (whole || (before.results !== null && !sameTexts(sheet.results, before.results))) {
-      changeSheet(store, pair[1], 'results', sheet.results);
-    }
-    if (whole && store.sheets[pair[1]].name[0] === null) changeSheet(store, pair[1], 'name', '');
+    write.edits.forEach(function (edit) { changeSheet(store, id, edit[0], edit[1]); });
+    if (write.nameless && store.sheets[id].name[0] === null) changeSheet(store, id, 'name', '');
   }
-  store.changed.add(pair[1]);  // another tab's change, though this tab stamps it
+  store.changed.add(id);  // another tab's change, though this tab stamps it
   // Noted with the sheet's own writes: taken again, it would undo later edits.
-  store.marks.set(TAKEN + pair[1], text);
+  store.notesWaiting.set(TAKEN + id, text);
   writeSheet(store);
-  return { id: pair[1], listed: isListedSheet(store.sheets[pair[1]]), was: was };
-}
-// Where no note says what was taken (release 1.2.0 took the key and deleted it,
-// and release 1.1.0, still open, wrote it again), the sheet's texts as it was
-// made from the key: those still stamped as made; a text changed since is
-// unknown (null), and the change made since holds over the old copy's.
-function textsAsMade(sheet) {
-  const madeAt = [sheet.name, sheet.results].concat(sheet.fields).reduce(function (first, part) {
-    return part[1] < first[1] ? part : first;
-  });
-  const asMade = function (part) { return sameStamp(part, madeAt) ? part[0] : null; };
-  return { fields: sheet.fields.map(asMade), results: asMade(sheet.results) };
-}
-function oldSheet(text) {
-  let sheet = null;
-  try {
-    sheet = JSON.parse(text);
-  } catch (unreadable) {
-    return null;
-  }
-  const good = sheet && isTexts(sheet.fields, FIELD_COUNT) && isTexts(sheet.results, 2);
-  return good ? { fields: sheet.fields.map(asFieldHolds), results: sheet.results } : null;
 }
 
 // The changes waiting for room, as the tab's history entry carries them, so that
@@ -657,7 +486,7 @@ export function takeWaitingChanges(store, changes) {
     const waiting = store.waiting.get(id) || new Map();
     bases.forEach(function (base, part) { if (!waiting.has(part)) waiting.set(part, base); });
     store.waiting.set(id, waiting);
-    if (stored) takeSheet(store, stored); else noteTimes(store, ours);
+    if (stored) mergeIn(store, stored); else noteTimes(store, ours);
     forgetOrder(store);
   });
   writeSheet(store);
@@ -737,38 +566,6 @@ export function rememberShown(store, id) {
   }
 }
 
-// The backup file's text: every listed sheet's name, texts and results, in order.
-export function backupText(store) {
-  return JSON.stringify({
-    format: FORMAT,
-    version: FORMAT_VERSION,
-    sheets: listSheets(store).map(function (id) { return plainOf(store.sheets[id]); }),
-  }, null, 1) + '\n';
-}
-// The sheets of a backup file's text, { sheets }, each text as a field holds
-// it, or { problem } where it is 'broken' (no JSON, or not sheets as written),
-// 'foreign' (another program's JSON) or 'newer' (a format this page does not
-// know yet).
-export function readBackup(text) {
-  let backup;
-  try {
-    backup = JSON.parse(text);
-  } catch (broken) {
-    return { problem: 'broken' };
-  }
-  if (!backup || typeof backup !== 'object' || backup.format !== FORMAT) return { problem: 'foreign' };
-  if (typeof backup.version !== 'number' || backup.version < 1) return { problem: 'broken' };
-  if (backup.version > FORMAT_VERSION) return { problem: 'newer' };
-  if (!Array.isArray(backup.sheets) || !backup.sheets.every(isPlain)) return { problem: 'broken' };
-  return {
-    sheets: backup.sheets.map(function (sheet) {
-      return {
-        name: asFieldHolds(sheet.name), fields: sheet.fields.map(asFieldHolds),
-        results: sheet.results.map(asFieldHolds),
-      };
-    }),
-  };
-}
 // Adds a backup's sheets but those listed already, unchanged (name, texts and
 // results), and those twice in the file. Returns the ids added, in the file's order.
 export function addBackup(store, sheets) {

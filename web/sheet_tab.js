@@ -5,8 +5,11 @@
 // effects to carry out (a share, a code, a file to save, the focus moved, a
 // wake-up). Other tabs' writes wait here until the next message or a quiet
 // moment; a message is taken after them, and drawn once, with them.
-import * as KalkSheets from './sheet_store.js';
-import * as KalkLink from './link_codec.js';
+import * as sheetStore from './sheet_store.js';
+import * as linkCodec from './link_codec.js';
+import { asFieldHolds } from './sheet_record.js';
+import { backupText, readBackup } from './backup_format.js';
+import { isOlderEntry, olderEntryEdits } from './older_releases.js';
 
 const NOTHING_KEPT_END = ' Pokazana karta jest w adresie strony, a wszystkie karty możesz zapisać do pliku.';
 const NOTHING_KEPT = {
@@ -28,7 +31,7 @@ function freshChanges() {
 // The first message is `loaded`, which shows the sheet the address names.
 export function openTab(options) {
   return {
-    store: KalkSheets.openStore(options.storage, options.mark, options.clock),
+    store: sheetStore.openStore(options.storage, options.mark, options.clock),
     clock: options.clock,
     starting: options.starting,
     fromDisk: !!options.fromDisk,
@@ -101,7 +104,7 @@ const HANDLERS = {
     tab.effects.push({ type: 'focus', to: 'level' });  // the table hides: the focus goes to the sheet it opened
   },
   addNew: function (tab) {
-    show(tab, KalkSheets.addSheet(tab.store, tab.starting));
+    show(tab, sheetStore.addSheet(tab.store, tab.starting));
     tab.effects.push({ type: 'focus', to: 'name' });
   },
   removeShown: removeShownSheet,
@@ -130,8 +133,9 @@ const HANDLERS = {
   codeFailed: function (tab) { say(tab, 'Nie udało się zrobić kodu QR; udostępnij link.'); },
   saveAsked: function (tab) {
     const fileName = backupFileName(new Date(tab.clock()));
-    const count = KalkSheets.listSheets(tab.store).length;
-    tab.effects.push({ type: 'download', text: KalkSheets.backupText(tab.store), fileName: fileName });
+    const count = sheetStore.listSheets(tab.store).length;
+    const sheets = sheetStore.listSheets(tab.store).map(function (id) { return sheetStore.plainSheet(tab.store, id); });
+    tab.effects.push({ type: 'download', text: backupText(sheets), fileName: fileName });
     // The browser saves it, or asks where: the page cannot know when it is done.
     say(tab, 'Przekazano przeglądarce do zapisania plik ' + fileName + ' z ' + count + (count === 1 ? ' kartą.' : ' kartami.'));
   },
@@ -140,7 +144,7 @@ const HANDLERS = {
     else openBackup(tab, m.text);
   },
   linksPasted: function (tab, m) { openPastedLinks(tab, m.text); },
-  shownAgain: function (tab) { KalkSheets.takeStorageAgain(tab.store); },
+  shownAgain: function (tab) { sheetStore.takeStorageAgain(tab.store); },
   keepAnswered: function (tab, m) {
     if (m.kept) return;
     sayToo(tab, 'Przeglądarka może usunąć zapisane karty, gdy zabraknie jej miejsca; zapisz je do pliku, żeby ich nie stracić.');
@@ -183,7 +187,7 @@ function takeWritesWhenQuiet(tab, now) {
 function takeOtherTabsWrites(tab) {
   const writes = tab.writesWaiting;
   tab.writesWaiting = [];
-  writes.forEach(function (write) { KalkSheets.takeStorageChange(tab.store, write.key, write.value, write.old); });
+  writes.forEach(function (write) { sheetStore.takeStorageChange(tab.store, write.key, write.value, write.old); });
 }
 
 function say(tab, text, link) {
@@ -207,14 +211,14 @@ function sayAfterThisMessage(tab, text) {
 // browser is asked to keep the storage once a visit where two or more sheets are kept.
 function settle(tab) {
   // Sheets other tabs changed: their entries drawn again.
-  KalkSheets.takeChangedSheets(tab.store).forEach(function (id) { tab.changes.labels.add(id); });
+  sheetStore.drainChangedSheets(tab.store).forEach(function (id) { tab.changes.labels.add(id); });
   // The shown sheet went from the list by another tab's change, whichever way it
   // reached this tab (a storage event, or a merge inside a write): one press
   // brings it back, and its fields lose the focus first, so that no key typed
   // meanwhile lands in the sheet shown instead.
   // (Where its latest texts came only with the removal, which carries none, they are not here to bring back.)
-  if (tab.shown !== null && !KalkSheets.isListed(tab.store, tab.shown)) {
-    const whole = KalkSheets.holdsTexts(tab.store, tab.shown);
+  if (tab.shown !== null && !sheetStore.isListed(tab.store, tab.shown)) {
+    const whole = sheetStore.holdsTexts(tab.store, tab.shown);
     if (whole) tab.removed.push(tab.shown);
     tab.effects.push({ type: 'focus', to: 'undo', onlyFromFields: true });
     showKept(tab);
@@ -223,45 +227,45 @@ function settle(tab) {
   // A sheet whose key was deleted (by release 1.2.0, or by another app on the
   // origin) was removed by no tab of this release, which would offer to bring it
   // back: every tab that holds its texts offers it.
-  KalkSheets.takeSheetsRemovedByKey(tab.store).forEach(function (id) {
-    if (tab.removed.indexOf(id) >= 0 || KalkSheets.isListed(tab.store, id) || !KalkSheets.holdsTexts(tab.store, id)) return;
+  sheetStore.drainSheetsRemovedByKey(tab.store).forEach(function (id) {
+    if (tab.removed.indexOf(id) >= 0 || sheetStore.isListed(tab.store, id) || !sheetStore.holdsTexts(tab.store, id)) return;
     tab.removed.push(id);
     if (id !== tab.shown) {
-      say(tab, 'Kartę „' + partyName(KalkSheets.plainSheet(tab.store, id)) + '” usunięto poza tym oknem. Możesz cofnąć usunięcie.');
+      say(tab, 'Kartę „' + partyName(sheetStore.plainSheet(tab.store, id)) + '” usunięto poza tym oknem. Możesz cofnąć usunięcie.');
     }
   });
   // The whole list is drawn again only where sheets came, went or moved.
-  const listChanges = KalkSheets.listChanges(tab.store);
+  const listChanges = sheetStore.listChanges(tab.store);
   if (listChanges !== tab.listSeen) {
     tab.listSeen = listChanges;
     tab.changes.list = true;
   }
-  const keeps = KalkSheets.keepsSheets(tab.store);
+  const keeps = sheetStore.keepsSheets(tab.store);
   if (keeps) tab.waitingSaid.clear();
-  if (!keeps && KalkSheets.othersFit(tab.store)) {
+  if (!keeps && sheetStore.othersFit(tab.store)) {
     sayWhatDoesNotFit(tab);
   } else if (!keeps && !tab.noted) {
     tab.noted = true;
     sayAfterThisMessage(tab, NOTHING_KEPT[tab.fromDisk ? 'disk' : 'refused']);
   }
   let fragment = '';
-  if (!KalkSheets.keepsSheet(tab.store, tab.shown)) {
-    const sheet = KalkSheets.plainSheet(tab.store, tab.shown);
-    fragment = KalkLink.sheetFragment(sheet.fields, sheet.name);
-    if (fragment.length > KalkLink.FRAGMENT_LIMIT) fragment = '';  // the entry alone carries it
+  if (!sheetStore.keepsSheet(tab.store, tab.shown)) {
+    const sheet = sheetStore.plainSheet(tab.store, tab.shown);
+    fragment = linkCodec.sheetFragment(sheet.fields, sheet.name);
+    if (fragment.length > linkCodec.FRAGMENT_LIMIT) fragment = '';  // the entry alone carries it
   }
-  const changes = keeps ? [] : KalkSheets.waitingChanges(tab.store);
+  const changes = keeps ? [] : sheetStore.waitingChanges(tab.store);
   const entryText = tab.shown + '\n' + JSON.stringify(changes);
   if (fragment !== tab.address.fragment || entryText !== tab.entryText || tab.addressDue) {
     tab.entryText = entryText;
     tab.addressDue = false;
     // A fragment that is no good sheet of ours (another kind, a broken link) stays where it is.
-    const keepsHash = !fragment && !KalkLink.linkOf(tab.hash);
+    const keepsHash = !fragment && !linkCodec.linkOf(tab.hash);
     tab.hash = fragment || (keepsHash ? tab.hash : '');
     tab.address = { fragment: fragment, keepsHash: keepsHash, entry: { karta: tab.shown, zmiany: changes },
       serial: tab.address.serial + 1 };
   }
-  if (keeps && !tab.persistAsked && KalkSheets.listSheets(tab.store).length >= 2) {
+  if (keeps && !tab.persistAsked && sheetStore.listSheets(tab.store).length >= 2) {
     tab.persistAsked = true;
     tab.effects.push({ type: 'askToKeep' });
   }
@@ -271,20 +275,20 @@ function settle(tab) {
 function show(tab, id) {
   tab.shown = id;
   if (tab.waitingPress !== id) tab.waitingPress = null;  // it was the other sheet's
-  KalkSheets.rememberShown(tab.store, id);
+  sheetStore.rememberShown(tab.store, id);
 }
 // The sheet shown last on this device, or the first kept, or a new starting one.
 function showKept(tab) {
-  const listed = KalkSheets.listSheets(tab.store);
-  const id = KalkSheets.shownLast(tab.store) || listed[0];
-  if (id) show(tab, id); else show(tab, KalkSheets.addSheet(tab.store, tab.starting));
+  const listed = sheetStore.listSheets(tab.store);
+  const id = sheetStore.shownLast(tab.store) || listed[0];
+  if (id) show(tab, id); else show(tab, sheetStore.addSheet(tab.store, tab.starting));
 }
 
 // Texts the fields show that the sheet does not hold came with no input event (a
 // browser's autofill): they are taken as typed, so that what is pressed or shared is kept.
 function takeUnseenTexts(tab, seen) {
   if (!seen) return;
-  const held = KalkSheets.plainSheet(tab.store, tab.shown);
+  const held = sheetStore.plainSheet(tab.store, tab.shown);
   seen.fields.forEach(function (text, i) { if (text !== held.fields[i]) typeInto(tab, tab.shown, i, text); });
   if (seen.name !== held.name) typeInto(tab, tab.shown, 'name', seen.name);
 }
@@ -295,9 +299,9 @@ function pressShown(tab) {
     tab.waitingPress = tab.shown;
     return;
   }
-  const texts = KalkSheets.plainSheet(tab.store, tab.shown).fields;
+  const texts = sheetStore.plainSheet(tab.store, tab.shown).fields;
   const results = tab.resultsOf(texts);
-  KalkSheets.changeSheet(tab.store, tab.shown, 'results', results);
+  sheetStore.changeSheet(tab.store, tab.shown, 'results', results);
   tab.changes.labels.add(tab.shown);
   tab.effects.push({ type: 'announce', results: results });
 }
@@ -306,9 +310,9 @@ function pressAdded(tab) {
   const ids = tab.toPress;
   tab.toPress = [];
   ids.forEach(function (id) {
-    KalkSheets.readStoredSheet(tab.store, id);
-    if (!KalkSheets.isListed(tab.store, id)) return;
-    KalkSheets.changeSheet(tab.store, id, 'results', tab.resultsOf(KalkSheets.plainSheet(tab.store, id).fields));
+    sheetStore.readStoredSheet(tab.store, id);
+    if (!sheetStore.isListed(tab.store, id)) return;
+    sheetStore.changeSheet(tab.store, id, 'results', tab.resultsOf(sheetStore.plainSheet(tab.store, id).fields));
     tab.changes.labels.add(id);
   });
 }
@@ -316,23 +320,23 @@ function pressAdded(tab) {
 // The link that shares the shown sheet from the page at `address`; null where it
 // would pass the bound, and the player is told what to shorten.
 function linkToShare(tab, address) {
-  const sheet = KalkSheets.plainSheet(tab.store, tab.shown);
-  const link = address + KalkLink.sheetFragment(sheet.fields, sheet.name);
-  if (link.length <= KalkLink.LIMIT) return link;
-  const longest = Math.max.apply(null, sheet.fields.map(function (text) { return KalkLink.encodeText(text).length; }));
+  const sheet = sheetStore.plainSheet(tab.store, tab.shown);
+  const link = address + linkCodec.sheetFragment(sheet.fields, sheet.name);
+  if (link.length <= linkCodec.LIMIT) return link;
+  const longest = Math.max.apply(null, sheet.fields.map(function (text) { return linkCodec.encodeText(text).length; }));
   say(tab, 'Ta karta jest za długa na link: wyszłoby ' + link.length + ' znaków, a link może mieć najwyżej ' +
-    KalkLink.LIMIT + '. ' + (KalkLink.encodeText(sheet.name).length > longest ? 'Skróć imię postaci.'
+    linkCodec.LIMIT + '. ' + (linkCodec.encodeText(sheet.name).length > longest ? 'Skróć imię postaci.'
     : 'Skróć najdłuższe pola.'));
   return null;
 }
 // The link that carries every listed sheet from the page at `address`; null
 // where the party passes the bound, and the player is told how many sheets fit.
 function linkToShareParty(tab, address) {
-  const party = KalkSheets.listSheets(tab.store).map(function (id) { return KalkSheets.plainSheet(tab.store, id); });
-  const link = address + KalkLink.partyFragment(party);
-  if (link.length <= KalkLink.LIMIT) return link;
+  const party = sheetStore.listSheets(tab.store).map(function (id) { return sheetStore.plainSheet(tab.store, id); });
+  const link = address + linkCodec.partyFragment(party);
+  if (link.length <= linkCodec.LIMIT) return link;
   let fit = 0;
-  while ((address + KalkLink.partyFragment(party.slice(0, fit + 1))).length <= KalkLink.LIMIT) fit++;
+  while ((address + linkCodec.partyFragment(party.slice(0, fit + 1))).length <= linkCodec.LIMIT) fit++;
   say(tab, 'Drużyna jest za duża na jeden link: zmieści się w nim ' + fit + ' z ' + party.length + ' kart. ' +
     'Całą drużynę przekażesz w pliku: „Zapisz karty do pliku”.');
   return null;
@@ -343,18 +347,18 @@ function linkToShareParty(tab, address) {
 // taken first: a removal made in another tab whose event has not come yet
 // refuses the key, and the player is told (settle).
 function typeInto(tab, seen, part, value) {
-  KalkSheets.readStoredSheet(tab.store, seen);
-  if (seen !== tab.shown || !KalkSheets.isListed(tab.store, seen)) return;
-  KalkSheets.changeSheet(tab.store, seen, part, value);
+  sheetStore.readStoredSheet(tab.store, seen);
+  if (seen !== tab.shown || !sheetStore.isListed(tab.store, seen)) return;
+  sheetStore.changeSheet(tab.store, seen, part, value);
   tab.changes.labels.add(seen);
 }
 // Where the storage takes other sheets but not some, those are named, each
 // once while it waits: the player knows which sheet's changes are not kept.
 function sayWhatDoesNotFit(tab) {
-  const waiting = KalkSheets.waitingSheets(tab.store);
+  const waiting = sheetStore.waitingSheets(tab.store);
   if (waiting.every(function (id) { return tab.waitingSaid.has(id); })) return;
   tab.waitingSaid = new Set(waiting);
-  const names = waiting.map(function (id) { return '„' + partyName(KalkSheets.plainSheet(tab.store, id)) + '”'; });
+  const names = waiting.map(function (id) { return '„' + partyName(sheetStore.plainSheet(tab.store, id)) + '”'; });
   const one = names.length === 1;
   sayAfterThisMessage(tab, (one ? 'Karta ' : 'Karty ') + names.join(', ') + (one ? ' nie mieści się' : ' nie mieszczą się') +
     ' w pamięci przeglądarki, więc ' + (one ? 'jej' : 'ich') + ' ostatnie zmiany nie są zapisane; pozostałe ' +
@@ -363,11 +367,11 @@ function sayWhatDoesNotFit(tab) {
 }
 
 function chooseSheet(tab, id) {
-  if (KalkSheets.isListed(tab.store, id) && id !== tab.shown) show(tab, id);
+  if (sheetStore.isListed(tab.store, id) && id !== tab.shown) show(tab, id);
 }
 function removeShownSheet(tab) {
-  const name = KalkSheets.plainSheet(tab.store, tab.shown).name;
-  KalkSheets.removeSheet(tab.store, tab.shown);
+  const name = sheetStore.plainSheet(tab.store, tab.shown).name;
+  sheetStore.removeSheet(tab.store, tab.shown);
   tab.removed.push(tab.shown);
   showKept(tab);
   say(tab, 'Usunięto kartę' + (name ? ' „' + name + '”' : '') + '. Możesz cofnąć usunięcie.');
@@ -377,30 +381,30 @@ function undoRemoval(tab) {
   if (id === undefined) return;
   // Another tab's change made meanwhile came stored with the removal, without
   // its text: this tab cannot bring the sheet back whole, and does not.
-  KalkSheets.readStoredSheet(tab.store, id);
-  if (!KalkSheets.isListed(tab.store, id) && !KalkSheets.holdsTexts(tab.store, id)) {
+  sheetStore.readStoredSheet(tab.store, id);
+  if (!sheetStore.isListed(tab.store, id) && !sheetStore.holdsTexts(tab.store, id)) {
     say(tab, 'Tej karty nie da się przywrócić: w innym oknie zmieniono ją, zanim ją usunięto, a tej zmiany tu nie ma.');
     return;
   }
-  if (!KalkSheets.isListed(tab.store, id)) KalkSheets.bringBackSheet(tab.store, id);
+  if (!sheetStore.isListed(tab.store, id)) sheetStore.bringBackSheet(tab.store, id);
   show(tab, id);
-  const name = KalkSheets.plainSheet(tab.store, id).name;
+  const name = sheetStore.plainSheet(tab.store, id).name;
   say(tab, 'Przywrócono kartę' + (name ? ' „' + name + '”' : '') + '.');
 }
 
 // A link ({ texts, name }) adds its sheet to the list, shows it and presses it;
 // the same link again, while its sheet is unchanged, shows that sheet.
 function openLink(tab, link) {
-  const texts = link.texts.map(KalkSheets.asFieldHolds);
-  const name = KalkSheets.asFieldHolds(link.name);
-  const found = KalkSheets.findSheet(tab.store, name, texts);
+  const texts = link.fields.map(asFieldHolds);
+  const name = asFieldHolds(link.name);
+  const found = sheetStore.findSheet(tab.store, name, texts);
   if (found) {
     show(tab, found);
     say(tab, 'Ta karta z linku już jest na liście kart; oto ona.');
     return;
   }
-  show(tab, KalkSheets.addSheet(tab.store, { name: name, fields: texts, results: ['', ''] }));
-  if (KalkSheets.keepsSheets(tab.store)) {
+  show(tab, sheetStore.addSheet(tab.store, { name: name, fields: texts, results: ['', ''] }));
+  if (sheetStore.keepsSheets(tab.store)) {
     say(tab, 'Karta z linku została dodana do listy kart. Pozostałe karty się nie zmieniły.');
   }
   pressShown(tab);
@@ -409,28 +413,28 @@ function openLink(tab, link) {
 // What the address names: `entry` the history entry (as `settle` made it, or
 // as an older release did, or anything else), `hash` the fragment. At a load the
 // entry's waiting changes are taken up as they were stamped, and its sheet
-// shown. Release 1.3.0's entry named the parts (`czesci`) changed while nothing
-// was kept: where its sheet is kept, those parts of the address are taken as
-// edits of it. Release 1.2.0's named none: at a reload it showed the kept sheet
-// and left the address's copy, which may be older than every kept change, and
-// so does this. Back and forward only show the entry's sheet.
+// shown; an older release's entry stands for the edits that release meant
+// (older_releases.js). Back and forward only show the entry's sheet.
 function followAddress(tab, entry, hash, atLoad) {
-  let link = KalkLink.linkOf(hash);
+  let link = linkCodec.linkOf(hash);
   entry = entry && typeof entry === 'object' ? entry : {};
   const id = typeof entry.karta === 'string' ? entry.karta : null;
   // No page of ours offers a longer link: read, such links would each add a sheet
   // of up to 65,536 characters, and some eighty fill the storage. The tab's own
   // address (its entry names a sheet) may carry more, where nothing is kept.
-  if (link && id === null && KalkLink.fragmentOf(link).length > KalkLink.LIMIT) link = false;
+  if (link && id === null && linkCodec.fragmentOf(link).length > linkCodec.LIMIT) link = false;
   const brokenBefore = tab.brokenLinkSaid;
   tab.brokenLinkSaid = link === false;
-  if (atLoad) KalkSheets.takeWaitingChanges(tab.store, entry.zmiany);
-  const known = id !== null && KalkSheets.isListed(tab.store, id);
+  if (atLoad) sheetStore.takeWaitingChanges(tab.store, entry.zmiany);
+  const known = id !== null && sheetStore.isListed(tab.store, id);
   if (link && link.party) {
     openParty(tab, link.party);
     if (tab.shown === null) showKept(tab);
-  } else if (known && atLoad && link && !Array.isArray(entry.zmiany) && Array.isArray(entry.czesci)) {
-    takeAddressTexts(tab, id, link, entry.czesci);
+  } else if (known && atLoad && link && isOlderEntry(entry)) {
+    olderEntryEdits(entry, link, sheetStore.plainSheet(tab.store, id)).forEach(function (edit) {
+      sheetStore.changeSheet(tab.store, id, edit[0], edit[1]);
+    });
+    tab.changes.labels.add(id);
     show(tab, id);
   } else if (known) {
     show(tab, id);
@@ -445,24 +449,14 @@ function followAddress(tab, entry, hash, atLoad) {
   tab.hash = hash;
   tab.addressDue = true;
 }
-function takeAddressTexts(tab, id, link, parts) {
-  const kept = KalkSheets.plainSheet(tab.store, id);
-  const newer = function (part) { return parts.indexOf(part) >= 0; };
-  const name = KalkSheets.asFieldHolds(link.name);
-  link.texts.map(KalkSheets.asFieldHolds).forEach(function (text, i) {
-    if (newer(i) && text !== kept.fields[i]) KalkSheets.changeSheet(tab.store, id, i, text);
-  });
-  if (newer('name') && name !== kept.name) KalkSheets.changeSheet(tab.store, id, 'name', name);
-  tab.changes.labels.add(id);
-}
 
 // Sheets from links, each added unless a listed sheet has its name and ten texts
 // (the rule of a sheet's link): the ids added, the first shown. Each comes with the
 // results a press would keep: worked out now where the module is there, so that it
 // is written once; else once it comes.
 function addLinkSheets(tab, sheets) {
-  const added = KalkSheets.addLinkedSheets(tab.store, sheets.map(function (sheet) {
-    return { name: KalkSheets.asFieldHolds(sheet.name), fields: sheet.texts.map(KalkSheets.asFieldHolds) };
+  const added = sheetStore.addLinkedSheets(tab.store, sheets.map(function (sheet) {
+    return { name: asFieldHolds(sheet.name), fields: sheet.fields.map(asFieldHolds) };
   }), tab.resultsOf);
   if (added.length) show(tab, added[0]);
   if (!tab.resultsOf) tab.toPress = tab.toPress.concat(added);
@@ -485,9 +479,9 @@ function openParty(tab, party) {
 function openPastedLinks(tab, text) {
   const sheets = [];
   let unread = 0;
-  KalkLink.fragmentsIn(text).forEach(function (fragment) {
-    const link = KalkLink.linkOf(fragment);
-    if (!link || KalkLink.fragmentOf(link).length > KalkLink.LIMIT) unread++;
+  linkCodec.fragmentsIn(text).forEach(function (fragment) {
+    const link = linkCodec.linkOf(fragment);
+    if (!link || linkCodec.fragmentOf(link).length > linkCodec.LIMIT) unread++;
     else if (link.party) sheets.push.apply(sheets, link.party);
     else sheets.push(link);
   });
@@ -500,7 +494,7 @@ function openPastedLinks(tab, text) {
 }
 // A backup file's text: its sheets added but those listed already.
 function openBackup(tab, text) {
-  const backup = KalkSheets.readBackup(text);
+  const backup = readBackup(text);
   if (backup.problem) {
     say(tab, {
       broken: 'Tego pliku nie da się odczytać jako kart kalkulatora; listy kart nic nie zmieniło.',
@@ -510,7 +504,7 @@ function openBackup(tab, text) {
     }[backup.problem]);
     return;
   }
-  const added = KalkSheets.addBackup(tab.store, backup.sheets);
+  const added = sheetStore.addBackup(tab.store, backup.sheets);
   const already = backup.sheets.length - added.length;
   if (added.length) show(tab, added[0]);
   say(tab, (added.length ? 'Wczytano z pliku ' + added.length + countWord(added.length, ' kartę', ' karty', ' kart') + '.'
@@ -552,7 +546,7 @@ function drawingOf(tab) {
   const changes = tab.changes;
   tab.changes = freshChanges();
   if (changes.list) {
-    tab.list = KalkSheets.listSheets(tab.store).map(function (id) { return listEntry(tab, id); });
+    tab.list = sheetStore.listSheets(tab.store).map(function (id) { return listEntry(tab, id); });
   } else if (changes.labels.size) {
     tab.list = tab.list.map(function (entry) { return changes.labels.has(entry.id) ? listEntry(tab, entry.id) : entry; });
   }
@@ -563,7 +557,7 @@ function drawingOf(tab) {
   } else if (changes.labels.size) {
     tab.rows = tab.rows.map(function (row) { return changes.labels.has(row.id) ? partyRow(tab, row.id) : row; });
   }
-  const sheet = KalkSheets.plainSheet(tab.store, tab.shown);
+  const sheet = sheetStore.plainSheet(tab.store, tab.shown);
   return {
     shown: tab.shown, fields: sheet.fields, name: sheet.name, results: sheet.results,
     list: tab.list, party: tab.rows, undo: tab.removed.length > 0, status: tab.said, address: tab.address,
@@ -571,13 +565,13 @@ function drawingOf(tab) {
   };
 }
 function listEntry(tab, id) {
-  return { id: id, label: sheetLabel(KalkSheets.plainSheet(tab.store, id)) };
+  return { id: id, label: sheetLabel(sheetStore.plainSheet(tab.store, id)) };
 }
 // A party's row: the name, the two results (worked out from its texts, as OBLICZ
 // would), then the level and the attributes: on a phone what a game master reads
 // first is in view first.
 function partyRow(tab, id) {
-  const sheet = KalkSheets.plainSheet(tab.store, id);
+  const sheet = sheetStore.plainSheet(tab.store, id);
   const results = tab.resultsOf ? tab.resultsOf(sheet.fields) : ['…', '…'];
   return { id: id, name: partyName(sheet), cells: results.concat(sheet.fields) };
 }

@@ -3,7 +3,7 @@
 // releases still read.
 import test from 'node:test';
 import assert from 'node:assert';
-import * as KalkLink from '../../../web/link_codec.js';
+import * as linkCodec from '../../../web/link_codec.js';
 import LinkifyIt from 'linkify-it';
 import * as linkifyjs from 'linkifyjs';
 
@@ -32,18 +32,18 @@ test('random sheets and names come back exactly from their links', function () {
     const texts = [];
     for (let i = 0; i < 10; i++) texts.push(randomText(next, 6));
     const name = next(3) ? randomText(next, 12) : '';
-    const fragment = KalkLink.sheetFragment(texts, name);
+    const fragment = linkCodec.sheetFragment(texts, name);
     assert.match(fragment, /[A-Za-z0-9]$/, 'a link that autolinkers would cut: ' + fragment);
     assert.match(fragment, /^#karta=[A-Za-z0-9\-._~$%,=]*$/, fragment);
-    assert.deepStrictEqual(KalkLink.sheetOf(fragment), { texts: texts, name: name }, fragment);
+    assert.deepStrictEqual(linkCodec.sheetOf(fragment), { fields: texts, name: name }, fragment);
   }
 });
 
 test('an ordinary sheet reads as it is, its name as the last part', function () {
   const texts = ['12', '10', '15', '8', '20', '10', '5', '30', '12', '10'];
-  assert.strictEqual(KalkLink.sheetFragment(texts, ''), '#karta=12,10,15,8,20,10,5,30,12,10');
-  assert.strictEqual(KalkLink.sheetFragment(texts, 'Geralt'), '#karta=12,10,15,8,20,10,5,30,12,10,imie=Geralt');
-  assert.strictEqual(KalkLink.sheetFragment(texts, 'Zbój.'), '#karta=12,10,15,8,20,10,5,30,12,10,imie=Zb%C3%B3j.,koniec');
+  assert.strictEqual(linkCodec.sheetFragment(texts, ''), '#karta=12,10,15,8,20,10,5,30,12,10');
+  assert.strictEqual(linkCodec.sheetFragment(texts, 'Geralt'), '#karta=12,10,15,8,20,10,5,30,12,10,imie=Geralt');
+  assert.strictEqual(linkCodec.sheetFragment(texts, 'Zbój.'), '#karta=12,10,15,8,20,10,5,30,12,10,imie=Zb%C3%B3j.,koniec');
 });
 
 test('links of the earlier releases open the sheet they carry, without a name', function () {
@@ -55,7 +55,7 @@ test('links of the earlier releases open the sheet they carry, without a name', 
     ['#karta=%C4%85,%2C,,,,,,,,%3F', ['ą', ',', '', '', '', '', '', '', '', '?']],
   ];
   cases.forEach(function (c) {
-    assert.deepStrictEqual(KalkLink.sheetOf(c[0]), { texts: c[1], name: '' }, c[0]);
+    assert.deepStrictEqual(linkCodec.sheetOf(c[0]), { fields: c[1], name: '' }, c[0]);
   });
 });
 
@@ -71,9 +71,9 @@ test('what is not a good sheet is told apart from what is no sheet at all', func
     '#karta=1' + ',1'.repeat(9) + ',imieniny',
     '#karta=' + Array(10).fill('9'.repeat(7000)).join(','),
   ];
-  broken.forEach(function (fragment) { assert.strictEqual(KalkLink.sheetOf(fragment), false, fragment.slice(0, 60)); });
+  broken.forEach(function (fragment) { assert.strictEqual(linkCodec.sheetOf(fragment), false, fragment.slice(0, 60)); });
   ['', '#', '#ustawienia', '#Karta=1'].forEach(function (fragment) {
-    assert.strictEqual(KalkLink.sheetOf(fragment), null, fragment);
+    assert.strictEqual(linkCodec.sheetOf(fragment), null, fragment);
   });
 });
 
@@ -89,13 +89,13 @@ test('random parties come back exactly from their links, whole through autolinke
     for (let n = 1 + next(6); n > 0; n--) {
       const texts = [];
       for (let i = 0; i < 10; i++) texts.push(randomText(next, 4));
-      party.push({ texts: texts, name: next(4) ? randomText(next, 10) : '' });
+      party.push({ fields: texts, name: next(4) ? randomText(next, 10) : '' });
     }
-    const fragment = KalkLink.partyFragment(party.map(function (sheet) { return { fields: sheet.texts, name: sheet.name }; }));
+    const fragment = linkCodec.partyFragment(party);
     assert.match(fragment, /^#karta=[A-Za-z0-9\-._~$%,=]*[A-Za-z0-9]$/, fragment);
-    assert.deepStrictEqual(KalkLink.linkOf(fragment), { party: party }, fragment);
-    assert.strictEqual(KalkLink.fragmentOf(KalkLink.linkOf(fragment)), fragment);
-    assert.strictEqual(KalkLink.sheetOf(fragment), false, fragment);
+    assert.deepStrictEqual(linkCodec.linkOf(fragment), { party: party }, fragment);
+    assert.strictEqual(linkCodec.fragmentOf(linkCodec.linkOf(fragment)), fragment);
+    assert.strictEqual(linkCodec.sheetOf(fragment), false, fragment);
     const link = address + fragment;
     for (const message of ['Drużyna: ' + link + '.', 'Cała drużyna (' + link + ')!', '<' + link + '>', '[drużyna](' + link + ')']) {
       assert.deepStrictEqual((linkifyIt.match(message) || []).map(function (found) { return found.url; }), [link], message);
@@ -109,14 +109,14 @@ test('six ordinary named sheets fit in one party\'s link of 2,000 characters', f
   const party = names.map(function (name, i) {
     return { name: name, fields: [String(10 + i), '15', '8', '20', '10', '5', '30', '12', '10', '14'] };
   });
-  const link = 'https://gracze.example.pl/kalkulator-treningu/' + KalkLink.partyFragment(party);
-  assert.ok(link.length <= KalkLink.LIMIT, link.length + ' characters');
+  const link = 'https://gracze.example.pl/kalkulator-treningu/' + linkCodec.partyFragment(party);
+  assert.ok(link.length <= linkCodec.LIMIT, link.length + ' characters');
 });
 
 test('links are picked out of a chat\'s messages, punctuation and brackets around them left out', function () {
-  const sheet = KalkLink.sheetFragment(['12', '10', '10', '10', '10', '10', '10', '10', '10', '5.'], 'Ala');
-  const party = KalkLink.partyFragment([{ name: 'Borys', fields: ['3', '0', '0', '0', '0', '0', '0', '0', '0', '0'] }]);
+  const sheet = linkCodec.sheetFragment(['12', '10', '10', '10', '10', '10', '10', '10', '10', '5.'], 'Ala');
+  const party = linkCodec.partyFragment([{ name: 'Borys', fields: ['3', '0', '0', '0', '0', '0', '0', '0', '0', '0'] }]);
   const text = 'Moja karta: https://x.pl/k/' + sheet + '.\n<https://x.pl/k/' + party + '>\n' +
     '[tu](https://x.pl/k/' + sheet + '), i https://x.pl/k/#karta=1,2 oraz #inny';
-  assert.deepStrictEqual(KalkLink.fragmentsIn(text), [sheet, party, sheet, '#karta=1,2']);
+  assert.deepStrictEqual(linkCodec.fragmentsIn(text), [sheet, party, sheet, '#karta=1,2']);
 });

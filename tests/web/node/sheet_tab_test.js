@@ -5,9 +5,9 @@
 import test from 'node:test';
 import assert from 'node:assert';
 import fs from 'fs';
-import * as KalkTab from '../../../web/sheet_tab.js';
-import * as KalkSheets from '../../../web/sheet_store.js';
-import * as KalkLink from '../../../web/link_codec.js';
+import * as sheetTab from '../../../web/sheet_tab.js';
+import * as sheetStore from '../../../web/sheet_store.js';
+import * as linkCodec from '../../../web/link_codec.js';
 import { storageStandIn } from './storage_stand_in.js';
 
 const STARTING = { name: '', fields: ['1', '0', '0', '0', '0', '0', '0', '0', '0', '0'], results: ['', ''] };
@@ -18,14 +18,14 @@ const PREFIX = 'kalkulator-treningu-karta-';
 // fragment: { machine, drawing, effects (of every message since the last `take`) }.
 function openTab(items, refusing, mark, clock, entry, hash) {
   let now = 0;
-  const machine = KalkTab.openTab({ storage: items && storageStandIn(items, refusing),
+  const machine = sheetTab.openTab({ storage: items && storageStandIn(items, refusing),
     mark: mark || 'a', clock: clock || function () { return ++now; }, starting: STARTING });
   const tab = { machine: machine, drawing: null, effects: [] };
   send(tab, 'loaded', { entry: entry === undefined ? null : entry, hash: hash || '' });
   return tab;
 }
 function send(tab, type, fields) {
-  const answer = KalkTab.update(tab.machine, Object.assign({ type: type }, fields));
+  const answer = sheetTab.update(tab.machine, Object.assign({ type: type }, fields));
   tab.drawing = answer.drawing;
   tab.effects = tab.effects.concat(answer.effects);
   return answer;
@@ -43,7 +43,7 @@ function listed(tab) {
 }
 // What a tab holds of a sheet (the shown one's texts are drawn; the others', in its store).
 function sheetOf(tab, id) {
-  return KalkSheets.plainSheet(tab.machine.store, id);
+  return sheetStore.plainSheet(tab.machine.store, id);
 }
 function backup(levels) {
   return JSON.stringify({ format: 'kalkulator-treningu-karty', version: 1, sheets: levels.map(function (level) {
@@ -82,7 +82,7 @@ test('the browser is asked to keep the storage once a visit where two or more sh
 test('where nothing is kept the address carries the shown sheet, and the history entry every change, for a reload', function () {
   const tab = openTab(null);
   type(tab, 1, '5');
-  assert.strictEqual(tab.drawing.address.fragment, KalkLink.sheetFragment(['1', '5'].concat(STARTING.fields.slice(2)), ''));
+  assert.strictEqual(tab.drawing.address.fragment, linkCodec.sheetFragment(['1', '5'].concat(STARTING.fields.slice(2)), ''));
   const first = tab.drawing.shown;
   const long = 'ą'.repeat(11000);  // six characters a letter in the address: over its 65,536
   type(tab, 'name', long);
@@ -147,7 +147,7 @@ test('an older release\'s history entry is taken at a reload as that release mea
     const kept = openTab(items, null, 'b', function () { return ++now; });
     type(kept, 0, '7');
     type(kept, 1, '14');
-    const reloaded = openTab(items, null, 'c', function () { return ++now; }, row[1](id), KalkLink.sheetFragment(address, ''));
+    const reloaded = openTab(items, null, 'c', function () { return ++now; }, row[1](id), linkCodec.sheetFragment(address, ''));
     assert.strictEqual(reloaded.drawing.shown, id, row[0]);
     assert.deepStrictEqual(reloaded.drawing.fields.slice(0, 2), row[2], row[0]);
     assert.deepStrictEqual(sheetOf(openTab(items, null, 'd'), id).fields.slice(0, 2), row[2], row[0] + ', kept');
@@ -160,17 +160,17 @@ test('an older release\'s history entry is taken at a reload as that release mea
 test('a link longer than the page ever offers adds nothing, except as the tab\'s own address', function () {
   const texts = ['12', '10', '10', '10', '10', '10', '10', '10', '10', '10'];
   const nameFor = function (length) {
-    return 'a'.repeat(length - KalkLink.sheetFragment(texts, '').length - ',imie='.length);
+    return 'a'.repeat(length - linkCodec.sheetFragment(texts, '').length - ',imie='.length);
   };
   const cases = [
-    { length: KalkLink.LIMIT, own: false, opens: true },
-    { length: KalkLink.LIMIT + 1, own: false, opens: false },
+    { length: linkCodec.LIMIT, own: false, opens: true },
+    { length: linkCodec.LIMIT + 1, own: false, opens: false },
     { length: 60000, own: false, opens: false },
     { length: 60000, own: true, opens: true },
   ];
   for (const c of cases) {
     const name = nameFor(c.length);
-    const fragment = KalkLink.sheetFragment(texts, name);
+    const fragment = linkCodec.sheetFragment(texts, name);
     assert.strictEqual(fragment.length, c.length);
     const items = new Map();
     const tab = openTab(items);
@@ -236,7 +236,7 @@ test('links pasted from a chat: every sheet and party added once, and one messag
   const items = new Map();
   let writes = 0;
   const ready = openTab(null);
-  ready.machine = KalkTab.openTab({ storage: storageStandIn(items, null, function () { writes++; }), mark: 'r',
+  ready.machine = sheetTab.openTab({ storage: storageStandIn(items, null, function () { writes++; }), mark: 'r',
     clock: Date.now, starting: STARTING });
   send(ready, 'loaded', { entry: null, hash: '' });
   send(ready, 'coreArrived', { resultsOf: fakeResults });
@@ -275,8 +275,8 @@ test('the party\'s link carries every sheet; opened, it adds those not listed an
   const said = tab.drawing.status.text;
   const fit = Number(said.match(/zmieści się w nim (\d+) z 62 kart/)[1]);
   const sheets = listed(tab).map(function (id) { return sheetOf(tab, id); });
-  assert.ok((ADDRESS + KalkLink.partyFragment(sheets.slice(0, fit))).length <= KalkLink.LIMIT, said);
-  assert.ok((ADDRESS + KalkLink.partyFragment(sheets.slice(0, fit + 1))).length > KalkLink.LIMIT, said);
+  assert.ok((ADDRESS + linkCodec.partyFragment(sheets.slice(0, fit))).length <= linkCodec.LIMIT, said);
+  assert.ok((ADDRESS + linkCodec.partyFragment(sheets.slice(0, fit + 1))).length > linkCodec.LIMIT, said);
 });
 
 // Tab A types level 13 while the storage is full; room comes back and tab B types

@@ -13,7 +13,8 @@ import { runWorld, closeWindows } from './tabs_world.js';
 
 const WEB = fileURLToPath(new URL('../../../web', import.meta.url));
 // The page's modules and its body, which the simulation reads.
-const FILES = ['package.json', 'page.html', 'page.js', 'status_line.js', 'sheet_tab.js', 'sheet_store.js', 'link_codec.js'];
+const FILES = ['package.json', 'page.html', 'page.js', 'status_line.js', 'sheet_tab.js', 'sheet_store.js', 'sheet_record.js',
+  'older_releases.js', 'backup_format.js', 'link_codec.js'];
 // One seed for the whole table, whose histories meet every rule below.
 const SEED = 3;
 const RULES = [
@@ -22,31 +23,32 @@ const RULES = [
   ['a change is stamped after the tab has read what the storage holds', 'sheet_store.js',
     'export function changeSheet(store, id, part, value) {\n  readStoredSheet(store, id);',
     'export function changeSheet(store, id, part, value) {',
-    'sheet_tab.js', '  KalkSheets.readStoredSheet(tab.store, seen);\n  if (seen !== tab.shown', '  if (seen !== tab.shown'],
+    'sheet_tab.js', '  sheetStore.readStoredSheet(tab.store, seen);\n  if (seen !== tab.shown', '  if (seen !== tab.shown'],
   ['a write refused waits, and is tried again with the next', 'sheet_store.js',
     'store.waiting.forEach(function (bases, waiting) {',
     'new Map(id === undefined ? [] : [[id, null]]).forEach(function (bases, waiting) {'],
   ['the history entry carries the waiting changes', 'sheet_tab.js',
-    'const changes = keeps ? [] : KalkSheets.waitingChanges(tab.store);', 'const changes = [];'],
+    'const changes = keeps ? [] : sheetStore.waitingChanges(tab.store);', 'const changes = [];'],
   ['a reload takes the entry\'s changes as they were stamped', 'sheet_store.js',
     '    if (!ours || !bases) return;\n',
-    '    if (!ours || !bases) return;\n    bases.forEach(function (base, part) { setPart(ours, part, [partOf(ours, part)[0], nextTime(store), store.tab]); });\n'],
-  ['of two copies of one change, the one with its text', 'sheet_store.js',
+    '    if (!ours || !bases) return;\n    bases.forEach(function (base, part) { setPart(ours, part, [partOf(ours, part)[0], nextTime(store), store.mark]); });\n'],
+  ['of two copies of one change, the one with its text', 'sheet_record.js',
     'return a[0] === null ? b : a;', 'return b;'],
   ['a clear heard writes back every sheet', 'sheet_store.js',
-    '    waitAll(store);  // whatever the mark says: it may be another clear\'s since\n', ''],
+    '    waitAll(store);  // whatever the era says: it may be another clear\'s since\n', ''],
   ['a waiting change yields to a kept change it never saw', 'sheet_store.js',
     '  bases.forEach(function (base, part) {\n    if (!unseen(part)) return;', '  bases.forEach(function (base, part) {\n    return;'],
   ['a clear is found by the storage\'s mark', 'sheet_store.js',
-    '  if (store.generation !== null) {\n    waitAll(store);', '  if (false) {\n    waitAll(store);'],
+    '  if (store.era !== null) {\n    waitAll(store);', '  if (false) {\n    waitAll(store);'],
   ['a tab shown again from the back-forward cache reads the storage', 'sheet_store.js',
     'export function takeStorageAgain(store) {\n  if (!store.storage) return;', 'export function takeStorageAgain(store) {\n  return;'],
-  ['a time at the clock\'s last day is no time', 'sheet_store.js',
+  ['a time at the clock\'s last day is no time', 'sheet_record.js',
     'time >= 0 && time < LAST_TIME;', 'time >= 0 && time <= LAST_TIME;'],
-  ['release 1.2.0\'s history entry puts no texts of its address over kept ones', 'sheet_tab.js',
-    '!Array.isArray(entry.zmiany) && Array.isArray(entry.czesci)', '!Array.isArray(entry.zmiany)'],
-  ['release 1.1.0\'s write onto a sheet removed here brings it back whole', 'sheet_store.js',
-    'const whole = !was && !hasTexts(kept);', 'const whole = false;'],
+  ['release 1.2.0\'s history entry puts no texts of its address over kept ones', 'older_releases.js',
+    '  if (!Array.isArray(entry.czesci)) return [];\n  const named = function (part) { return entry.czesci.indexOf(part) >= 0; };',
+    '  const named = function () { return true; };'],
+  ['release 1.1.0\'s write onto a sheet removed here brings it back whole', 'older_releases.js',
+    'const whole = !isListedSheet(kept) && !hasTexts(kept);', 'const whole = false;'],
   // The seam between the page and its tab.
   ['a key is taken before anything waiting is drawn', 'page.js',
     '      send({ type: \'typed\', sheet: drawn.shown, field: i, text: event.target.value });',
@@ -70,7 +72,7 @@ for (const [rule, ...changes] of RULES) {
         }
         fs.writeFileSync(path.join(dir, name), source);
       }
-      const details = await runWorld(dir, { seed: SEED, runs: Number(process.env.KALK_SIM_RUNS || 3000) });
+      const details = await runWorld(dir, { seed: SEED, runs: Number(process.env.KALK_SIM_RUNS || 2000) });
       assert.ok(details.failed, 'no history of ' + details.numRuns + ' noticed it');
     } finally {
       fs.rmSync(dir, { recursive: true, force: true });

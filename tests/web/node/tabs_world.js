@@ -68,8 +68,8 @@ const trace = process.env.KALK_SIM_TRACE ? function (line) { traced.push(line.sl
 async function loadModules(webDir) {
   const load = function (file) { return import(pathToFileURL(path.join(webDir, file)).href); };
   const body = fs.readFileSync(path.join(webDir, 'page.html'), 'utf8').match(/<body>([\s\S]*)<\/body>/)[1];
-  return { page: await load('page.js'), KalkTab: await load('sheet_tab.js'), KalkSheets: await load('sheet_store.js'),
-    KalkLink: await load('link_codec.js'),
+  return { page: await load('page.js'), sheetTab: await load('sheet_tab.js'), sheetStore: await load('sheet_store.js'),
+    linkCodec: await load('link_codec.js'),
     // Without the blanks between tags, which the page never reads: half the nodes to copy at each visit.
     body: body.replace('@SITE_FOOTER@', '').replace(/>\s+</g, '><') };
 }
@@ -183,7 +183,7 @@ function learn(device, tab, edits) {
 // `kept`: whether its tab then kept everything (a release's tab keeps what it wrote).
 function noteEdit(device, tab, sheet, part, value) {
   const e = device.edits.length;
-  const kept = !tab.machine || device.modules.KalkSheets.keepsSheets(tab.machine.store);
+  const kept = !tab.machine || device.modules.sheetStore.keepsSheets(tab.machine.store);
   device.edits.push({ sheet: sheet, part: part, value: value, past: new Set(tab.knows), at: device.order, kept: kept });
   tab.knows.add(e);
 }
@@ -215,10 +215,10 @@ function shownOf(tab) {
   return tab.machine.shown;
 }
 function heldOf(device, tab, id) {
-  return device.modules.KalkSheets.plainSheet(tab.machine.store, id);
+  return device.modules.sheetStore.plainSheet(tab.machine.store, id);
 }
 function listedIn(device, tab) {
-  return device.modules.KalkSheets.listSheets(tab.machine.store);
+  return device.modules.sheetStore.listSheets(tab.machine.store);
 }
 function resultsOf(fields) { return [String(fields.join('').length), fields[0]]; }
 
@@ -260,13 +260,13 @@ function visitWithoutPage(device, tab) {
   tab.frozen = false;
   tab.window = null;
   const here = tab.entries[tab.at];
-  const KalkTab = device.modules.KalkTab;
+  const sheetTab = device.modules.sheetTab;
   act(device, tab, function () {
-    tab.machine = KalkTab.openTab({ storage: device.storage, mark: tab.name + '.' + tab.visits, clock: clockOf(device, tab),
+    tab.machine = sheetTab.openTab({ storage: device.storage, mark: tab.name + '.' + tab.visits, clock: clockOf(device, tab),
       starting: STARTING });
-    KalkTab.update(tab.machine, { type: 'loaded', entry: here.entry === null ? null : structuredClone(here.entry),
+    sheetTab.update(tab.machine, { type: 'loaded', entry: here.entry === null ? null : structuredClone(here.entry),
       hash: here.fragment });
-    KalkTab.update(tab.machine, { type: 'coreArrived', resultsOf: resultsOf });
+    sheetTab.update(tab.machine, { type: 'coreArrived', resultsOf: resultsOf });
   });
   noteNewSheets(device, tab);
 }
@@ -291,7 +291,7 @@ function withResultsNoted(device, tab, work) {
   act(device, tab, work);
   listedIn(device, tab).forEach(function (id) {
     const stamp = tab.machine.store.sheets[id].results;
-    if (!before.has(id) || before.get(id) === JSON.stringify(stamp[0]) || stamp[2] !== tab.machine.store.tab) return;
+    if (!before.has(id) || before.get(id) === JSON.stringify(stamp[0]) || stamp[2] !== tab.machine.store.mark) return;
     noteEdit(device, tab, id, 'results', stamp[0]);
   });
 }
@@ -335,7 +335,7 @@ function fail(ok, message) {
 function runTimers(device, tab) {
   device.steady += 1000;
   if (!tab.window) {
-    act(device, tab, function () { device.modules.KalkTab.update(tab.machine, { type: 'woken', now: device.steady }); });
+    act(device, tab, function () { device.modules.sheetTab.update(tab.machine, { type: 'woken', now: device.steady }); });
     return;
   }
   const timers = tab.timers;
@@ -349,7 +349,7 @@ function deliver(device, tab, events, quiet) {
     events.forEach(function (event) {
       learn(device, tab, event.carries);
       if (!tab.window) {
-        device.modules.KalkTab.update(tab.machine, { type: 'stored', key: event.key, value: event.value, old: event.old,
+        device.modules.sheetTab.update(tab.machine, { type: 'stored', key: event.key, value: event.value, old: event.old,
           now: device.steady });
         return;
       }
@@ -530,7 +530,7 @@ const commands = [
   fc.record({ tab: fc.nat(3), level: fc.constantFrom('3', '20', '1'), name: fc.constantFrom('', 'Zbój', 'Ała\n') })
     .map(step('openLink', function (device, tab, args) {
       // A link opened in the tab: a new history entry, as a fragment's navigation makes.
-      openAddress(device, tab, device.modules.KalkLink.sheetFragment([args.level].concat(STARTING.fields.slice(1)), args.name));
+      openAddress(device, tab, device.modules.linkCodec.sheetFragment([args.level].concat(STARTING.fields.slice(1)), args.name));
     })),
   fc.record({ tab: fc.nat(3), forward: fc.boolean() }).map(step('backOrForward', function (device, tab, args) {
     const to = tab.at + (args.forward ? 1 : -1);
@@ -572,13 +572,15 @@ const commands = [
       // kept it there (an older copy: the field's text another); reloaded after the
       // update. Release 1.2.0's entry named the sheet; 1.3.0's the parts changed while
       // nothing was kept, here that field, or none: those are the edits it carries.
+      // (A tab whose changes wait holds them in its entry, which an older release's tab never had.)
       hearAll(device, tab);
+      if (!device.modules.sheetStore.keepsSheets(tab.machine.store)) return;
       const id = shownOf(tab);
       const copy = heldOf(device, tab, id);
       copy.fields[args.field] = 'old';
       const named = args.release === '1.3.0' && args.parts;
       const entry = args.release === '1.2.0' ? { karta: id } : { karta: id, czesci: named ? [args.field] : [] };
-      tab.entries[tab.at] = { entry: entry, fragment: device.modules.KalkLink.sheetFragment(copy.fields, copy.name) };
+      tab.entries[tab.at] = { entry: entry, fragment: device.modules.linkCodec.sheetFragment(copy.fields, copy.name) };
       visit(device, tab);
       if (named && listedIn(device, tab).indexOf(id) >= 0) noteEdit(device, tab, id, args.field, 'old');
     })),
@@ -857,7 +859,7 @@ function sheetKeys(device) {
 // everything delivered; every tab reloaded (as closing and opening it again) and
 // everything delivered again; a fresh tab opened last.
 function settleAll(device) {
-  const KalkSheets = device.modules.KalkSheets;
+  const sheetStore = device.modules.sheetStore;
   device.quota = Infinity;
   device.now += 1000;
   const deliverAll = function () {
@@ -889,7 +891,7 @@ function settleAll(device) {
     return JSON.stringify(contents(device, tab).filter(function (entry) { return entry[0] !== OLD_SHEET; }));
   };
   device.tabs.forEach(function (tab) {
-    if (KalkSheets.keepsSheets(tab.machine.store)) fail(ours(tab) === ours(stored), tab.name + ' holds other sheets than the storage: ' + ours(tab) + ', not ' + ours(stored));
+    if (sheetStore.keepsSheets(tab.machine.store)) fail(ours(tab) === ours(stored), tab.name + ' holds other sheets than the storage: ' + ours(tab) + ', not ' + ours(stored));
   });
   // (Reloaded as the page loads, without its drawing: every step above held the drawing to the tab.)
   device.tabs.forEach(function (tab) {
@@ -905,7 +907,7 @@ function settleAll(device) {
   device.tabs.forEach(function (tab) {
     fail(JSON.stringify(contents(device, tab)) === JSON.stringify(contents(device, fresh)),
       tab.name + ' and the storage disagree');
-    fail(KalkSheets.keepsSheets(tab.machine.store), tab.name + ' keeps nothing with room for all');
+    fail(sheetStore.keepsSheets(tab.machine.store), tab.name + ' keeps nothing with room for all');
   });
   return fresh;
 }
