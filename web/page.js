@@ -70,10 +70,12 @@ export function startPage(window, environment) {
   // The fields: those whose text the drawing changed, or all where another sheet
   // is shown; a text the player typed since, which the drawing has not changed,
   // stays as it is, caret and all.
+  // The hints follow the texts, and all come with the module.
   function drawFields(drawing, before) {
     const whole = !before || before.shown !== drawing.shown;
+    const hints = !before || before.calculates !== drawing.calculates;
     fields.forEach(function (field, i) {
-      if (!whole && before.fields[i] === drawing.fields[i]) return;
+      if (!whole && !hints && before.fields[i] === drawing.fields[i]) return;
       if (field.value !== drawing.fields[i]) field.value = drawing.fields[i];
       if (i > 0) drawHint(field);
     });
@@ -306,7 +308,6 @@ export function startPage(window, environment) {
       const i = fields.indexOf(event.target);
       if (i < 0) return;
       send({ type: 'typed', sheet: drawn.shown, field: i, text: event.target.value });
-      if (i > 0) drawHint(event.target);  // the hint follows the text while it shows; the results do not
     }],
     [nameField, 'input', function () { send({ type: 'typed', sheet: drawn.shown, field: 'name', text: nameField.value }); }],
     [choice, 'change', function () { send({ type: 'chose', sheet: choice.value }); }],
@@ -365,7 +366,6 @@ export function startPage(window, environment) {
   environment.whenCoreReady(function (calls) {
     core = calls;
     send({ type: 'coreArrived', resultsOf: calls.resultsOf });
-    attributes.forEach(drawHint);
     attributes.filter(function (field) { return document.activeElement === field || field.matches(':hover'); })
       .forEach(function (field) { showHint(field, true); });
   });

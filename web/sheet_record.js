@@ -69,7 +69,7 @@ export function isTexts(list, count) {
 // gives (another app's record, a damaged file), would pin every later change
 // at or past the limit, where every reader refuses it: edits shown, never kept.
 const LAST_TIME = 8.64e15;
-export function isTime(time) {
+function isTime(time) {
   return Number.isSafeInteger(time) && time >= 0 && time < LAST_TIME;
 }
 export function isPart(part, isValue) {
