@@ -38,7 +38,7 @@ const RULES = [
     '    waitAll(store);  // whatever the era says: it may be another clear\'s since\n', ''],
   ['a waiting change yields to a kept change it never saw', 'sheet_store.js',
     '  bases.forEach(function (base, part) {\n    if (!unseen(part)) return;', '  bases.forEach(function (base, part) {\n    return;'],
-  ['a clear is found by the storage\'s mark', 'sheet_store.js',
+  ['a clear is found by the storage\'s era', 'sheet_store.js',
     '  if (store.era !== null) {\n    waitAll(store);', '  if (false) {\n    waitAll(store);'],
   ['a tab shown again from the back-forward cache reads the storage', 'sheet_store.js',
     'export function takeStorageAgain(store) {\n  if (!store.storage) return;', 'export function takeStorageAgain(store) {\n  return;'],
@@ -54,7 +54,7 @@ const RULES = [
     '      send({ type: \'typed\', sheet: drawn.shown, field: i, text: event.target.value });',
     '      send({ type: \'woken\', now: Infinity });\n      send({ type: \'typed\', sheet: drawn.shown, field: i, text: event.target.value });'],
   ['the fields are drawn where the drawing changed them', 'page.js',
-    '      if (!whole && before.fields[i] === drawing.fields[i]) return;', '      if (!whole) return;'],
+    '      if (!whole && !hints && before.fields[i] === drawing.fields[i]) return;', '      if (!whole && !hints) return;'],
   ['the focus leaves the fields of a sheet removed elsewhere', 'sheet_tab.js',
     '    tab.effects.push({ type: \'focus\', to: \'undo\', onlyFromFields: true });\n', ''],
 ];
@@ -72,7 +72,8 @@ for (const [rule, ...changes] of RULES) {
         }
         fs.writeFileSync(path.join(dir, name), source);
       }
-      const details = await runWorld(dir, { seed: SEED, runs: Number(process.env.KALK_SIM_RUNS || 2000) });
+      // That a history fails is the news: no shortest one is looked for.
+      const details = await runWorld(dir, { seed: SEED, runs: Number(process.env.KALK_SIM_RUNS || 2000), firstFailure: true });
       assert.ok(details.failed, 'no history of ' + details.numRuns + ' noticed it');
     } finally {
       fs.rmSync(dir, { recursive: true, force: true });

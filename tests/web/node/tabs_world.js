@@ -983,7 +983,8 @@ function checkNothingLost(device, fresh) {
   }
 }
 
-// Runs `runs` random histories on the modules in `webDir`; fast-check's details.
+// Runs `runs` random histories on the modules in `webDir`; fast-check's details
+// (with `firstFailure`, of the first history that fails, not shrunk).
 export async function runWorld(webDir, options) {
   const modules = await loadModules(webDir);
   const world = fc.record({
@@ -1017,7 +1018,8 @@ export async function runWorld(webDir, options) {
       throw failed;
     }
   });
-  return fc.check(property, { seed: options.seed, numRuns: options.runs, path: options.path });
+  return fc.check(property, { seed: options.seed, numRuns: options.runs, path: options.path,
+    endOnFailure: !!options.firstFailure });
 }
 // The windows made for the histories, closed (their timers with them).
 export function closeWindows() {
