@@ -535,3 +535,40 @@ test('release 1.2.0 writing a sheet held removed lists it again, with its edit, 
     assert.strictEqual(plain(tab, id).fields[3], '7', tab.mark);
   }
 });
+
+// Another app removes the storage's era; the tab writes (beginning a new one) before it
+// takes that removal's event, or takes it first; then, while the tab is in the
+// back-forward cache, the storage is cleared. Shown again, the tab must see a clear,
+// and write its sheets back, not take each key gone as a removal.
+test('the era\'s event is taken as the storage holds the era then, and no era at all is a clear', function () {
+  ['the event taken after the tab\'s own write', 'the event taken at once'].forEach(function (way) {
+    const device = deviceStorage();
+    const tab = openTab(device, 'aaaa', Date.now);
+    const id = as(tab, function (s) { return sheetStore.addSheet(s, STARTING); });
+    deliver(tab);
+    device.storage.removeItem('kalkulator-treningu-pokolenie');
+    if (way === 'the event taken at once') deliver(tab);
+    as(tab, function (s) { sheetStore.changeSheet(s, id, 0, '7'); });
+    if (way === 'the event taken at once') device.storage.removeItem('kalkulator-treningu-pokolenie');
+    deliver(tab);
+    device.items.clear();  // in the back-forward cache: no event
+    as(tab, function (s) { sheetStore.takeStorageAgain(s); });
+    assert.ok(sheetStore.isListed(tab.store, id), way + ': listed here');
+    const fresh = openTab(device, 'bbbb', Date.now);
+    assert.deepStrictEqual(listed(fresh).map(function (sheet) { return sheet.fields[0]; }), ['7'], way + ': written back');
+  });
+  // Taken late, the event says no era; the storage holds the tab's own. Shown again
+  // after release 1.2.0 deleted one sheet's key meanwhile, the tab takes that as the
+  // removal it is, not as a clear to write back.
+  const device = deviceStorage();
+  const tab = openTab(device, 'aaaa', Date.now);
+  const ids = [1, 2].map(function () { return as(tab, function (s) { return sheetStore.addSheet(s, STARTING); }); });
+  deliver(tab);
+  device.storage.removeItem('kalkulator-treningu-pokolenie');
+  as(tab, function (s) { sheetStore.changeSheet(s, ids[0], 0, '7'); });
+  deliver(tab);
+  device.items.delete('kalkulator-treningu-karta-' + ids[1]);  // in the back-forward cache: no event
+  as(tab, function (s) { sheetStore.takeStorageAgain(s); });
+  assert.deepStrictEqual(sheetStore.listSheets(tab.store), [ids[0]], 'the removal taken');
+  assert.deepStrictEqual(sheetStore.listSheets(openTab(device, 'bbbb', Date.now).store), [ids[0]], 'the removal kept');
+});
