@@ -222,7 +222,9 @@ export function startPage(window, environment) {
     // site's worker (qr.js), drawn dark on light in either theme with its quiet zone
     // of four modules, the link under it as text.
     showCode: function (effect) {
-      const opener = document.activeElement;
+      // Where it closes, the focus goes back to the button that opened it (which
+      // Safari does not focus on a click).
+      const opener = byId(effect.whole ? 'show-party-qr' : 'show-qr');
       const worker = new window.Worker('qr.js');
       worker.onmessage = function (event) {
         worker.terminate();

@@ -118,7 +118,7 @@ const HANDLERS = {
     const link = m.whole ? linkToShareParty(tab, m.address) : linkToShare(tab, m.address);
     if (!link) return;
     const what = m.whole ? 'do drużyny' : 'do karty';
-    if (m.asCode) tab.effects.push({ type: 'showCode', link: link, whose: m.whole ? 'drużyny' : 'karty' });
+    if (m.asCode) tab.effects.push({ type: 'showCode', link: link, whole: !!m.whole, whose: m.whole ? 'drużyny' : 'karty' });
     else tab.effects.push({ type: 'share', link: link, what: what });
   },
   shareDone: function (tab, m) {
