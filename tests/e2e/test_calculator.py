@@ -97,11 +97,15 @@ class CalculatorTest(unittest.TestCase):
         self.assertEqual(self.driver.ask("cues", 0), "0", "the setting: cues hidden until the keyboard is used")
         self.addCleanup(self.driver.ask, "cues", 1)
         calc = self.start()
-        # The window's first paint may still be on its way: the button's look settles first.
-        unfocused = self.steady_pixels(25)
-        for control in TAB_CYCLE[:TAB_CYCLE.index(25) + 1]:
+        for control in TAB_CYCLE[:TAB_CYCLE.index(25)]:
             calc.keys("Tab")
             self.assertEqual(calc.wait_focus(control), "ok", f"Tab to {control}")
+        # The button's look without the focus, read once the window answers the keyboard and
+        # its look has settled: read at the start, on a slow machine, it may be the window's
+        # look before its first paint.
+        unfocused = self.steady_pixels(25)
+        calc.keys("Tab")
+        self.assertEqual(calc.wait_focus(25), "ok", "Tab to the button")
         self.assertTrue(until(lambda: self.driver.ask("pixels", 25) != unfocused, 5),
                         "the button reached with Tab looks as it did without the focus")
         calc.keys("Tab")
@@ -111,13 +115,14 @@ class CalculatorTest(unittest.TestCase):
         self.close_and_expect_exit(calc)
 
     def steady_pixels(self, control):
-        """What the screen shows of a control, once two reads 200 ms apart agree."""
+        """What the screen shows of a control, once two reads 200 ms apart (scaled by the
+        machine's slowdown) agree."""
         reads = [self.driver.ask("pixels", control)]
 
         def settled():
             reads.append(self.driver.ask("pixels", control))
             return reads[-1] == reads[-2]
-        self.assertTrue(until(lambda: time.sleep(0.2) or settled()), "the control's look never settled")
+        self.assertTrue(until(lambda: time.sleep(0.2 * SLOWDOWN) or settled()), "the control's look never settled")
         return reads[-1]
 
     def test_first_shift_tab_goes_to_the_level_field_and_typing_first_reaches_no_field(self):
