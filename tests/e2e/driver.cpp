@@ -14,6 +14,8 @@
 //   gone MS                  wait until the window no longer exists: "ok" | "timeout"
 //   shot PATH                save a PNG of the window
 //   pixels ID                a digest of what the screen shows of a control (FNV-1a, hex)
+//   painted ID MS            wait until neither the window nor control ID has anything left to
+//                            paint (no update region): "ok" | "timeout"
 //   msgbox MS                wait for a message box: "ok PID|title|text|buttons|icon|windows"
 //   msgboxok                 the message box's OK button centre: "X Y"
 //   settexthex ID HEX        replace a control's text, given as UTF-16LE in hex
@@ -231,6 +233,15 @@ static void Answer(const std::string& command, const std::string& rest) {
     printf("ok\n");
   } else if (command == "gone") {
     printf(WaitFor(id, [] { return !IsWindow(calculator); }) ? "ok\n" : "timeout\n");
+  } else if (command == "painted") {
+    HWND control = GetDlgItem(calculator, id);
+    printf(WaitFor(atoi(tail.c_str()),
+                   [&] {
+                     return !GetUpdateRect(calculator, nullptr, FALSE) &&
+                            !GetUpdateRect(control, nullptr, FALSE);
+                   })
+               ? "ok\n"
+               : "timeout\n");
   } else if (command == "pixels") {
     int width = 0, height = 0;
     uint64_t digest = 14695981039346656037ull;

@@ -101,9 +101,10 @@ class CalculatorTest(unittest.TestCase):
             calc.keys("Tab")
             self.assertEqual(calc.wait_focus(control), "ok", f"Tab to {control}")
         # The button's look without the focus, read once the window answers the keyboard and
-        # its look has settled: read at the start, on a slow machine, it may be the window's
-        # look before its first paint.
-        unfocused = self.steady_pixels(25)
+        # has nothing left to paint: read at the start, on a slow machine, it may be the
+        # window's look before its first paint.
+        self.assertEqual(self.driver.ask("painted", 25, scaled_ms(10000)), "ok", "the window never finished painting")
+        unfocused = self.driver.ask("pixels", 25)
         calc.keys("Tab")
         self.assertEqual(calc.wait_focus(25), "ok", "Tab to the button")
         self.assertTrue(until(lambda: self.driver.ask("pixels", 25) != unfocused, 5),
@@ -113,17 +114,6 @@ class CalculatorTest(unittest.TestCase):
         self.assertTrue(until(lambda: self.driver.ask("pixels", 25) == unfocused, 5),
                         "the button left with Tab still looks focused")
         self.close_and_expect_exit(calc)
-
-    def steady_pixels(self, control):
-        """What the screen shows of a control, once two reads 200 ms apart (scaled by the
-        machine's slowdown) agree."""
-        reads = [self.driver.ask("pixels", control)]
-
-        def settled():
-            reads.append(self.driver.ask("pixels", control))
-            return reads[-1] == reads[-2]
-        self.assertTrue(until(lambda: time.sleep(0.2 * SLOWDOWN) or settled()), "the control's look never settled")
-        return reads[-1]
 
     def test_first_shift_tab_goes_to_the_level_field_and_typing_first_reaches_no_field(self):
         calc = self.start()
