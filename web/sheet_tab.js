@@ -57,8 +57,9 @@ export function openTab(options) {
     partyOpen: false,
     changes: freshChanges(),
     effects: [],
-    list: [],               // the list as drawn: [{ id, label }], a new array where it changed
+    list: [],               // the list as drawn: [{ id, label, sheet }], a new array where it changed
     rows: null,             // the party's rows as drawn, while it is open: [{ id, name, cells }]
+    drawing: null,          // the last drawing answered
   };
 }
 
@@ -76,17 +77,19 @@ export function update(tab, message) {
   tab.saidThisMessage = false;
   tab.effects = [];
   if (message.type === 'stored') {
+    // Only noted: the sheets are as they were, and so is the drawing (a burst is thousands of these).
     noteOtherTabsWrite(tab, message);
-  } else if (message.type === 'woken') {
+    return { drawing: tab.drawing, effects: tab.effects };
+  }
+  if (message.type === 'woken') {
     takeWritesWhenQuiet(tab, message.now);
   } else {
     takeOtherTabsWrites(tab);
     HANDLERS[message.type](tab, message);
   }
   settle(tab);
-  const effects = tab.effects;
-  tab.effects = [];
-  return { drawing: drawingOf(tab), effects: effects };
+  tab.drawing = drawingOf(tab);
+  return { drawing: tab.drawing, effects: tab.effects };
 }
 
 const HANDLERS = {
@@ -553,9 +556,10 @@ function drawingOf(tab) {
   if (!tab.partyOpen) {
     tab.rows = null;
   } else if (changes.list || changes.party || tab.rows === null) {
-    tab.rows = tab.list.map(function (entry) { return partyRow(tab, entry.id); });
+    tab.rows = tab.list.map(function (entry) { return partyRow(tab, entry); });
   } else if (changes.labels.size) {
-    tab.rows = tab.rows.map(function (row) { return changes.labels.has(row.id) ? partyRow(tab, row.id) : row; });
+    // The rows stand in the list's order, each made from its entry.
+    tab.rows = tab.rows.map(function (row, i) { return changes.labels.has(row.id) ? partyRow(tab, tab.list[i]) : row; });
   }
   const sheet = sheetStore.plainSheet(tab.store, tab.shown);
   return {
@@ -564,14 +568,16 @@ function drawingOf(tab) {
     calculates: tab.resultsOf !== null,
   };
 }
+// A list's entry, with the sheet's texts it was made from, which its party row reads too.
 function listEntry(tab, id) {
-  return { id: id, label: sheetLabel(sheetStore.plainSheet(tab.store, id)) };
+  const sheet = sheetStore.plainSheet(tab.store, id);
+  return { id: id, label: sheetLabel(sheet), sheet: sheet };
 }
 // A party's row: the name, the two results (worked out from its texts, as OBLICZ
 // would), then the level and the attributes: on a phone what a game master reads
 // first is in view first.
-function partyRow(tab, id) {
-  const sheet = sheetStore.plainSheet(tab.store, id);
+function partyRow(tab, entry) {
+  const sheet = entry.sheet;
   const results = tab.resultsOf ? tab.resultsOf(sheet.fields) : ['…', '…'];
-  return { id: id, name: partyName(sheet), cells: results.concat(sheet.fields) };
+  return { id: entry.id, name: partyName(sheet), cells: results.concat(sheet.fields) };
 }

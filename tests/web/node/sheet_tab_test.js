@@ -18,8 +18,11 @@ const PREFIX = 'kalkulator-treningu-karta-';
 // fragment: { machine, drawing, effects (of every message since the last `take`) }.
 function openTab(items, refusing, mark, clock, entry, hash) {
   let now = 0;
-  const machine = sheetTab.openTab({ storage: items && storageStandIn(items, refusing),
-    mark: mark || 'a', clock: clock || function () { return ++now; }, starting: STARTING });
+  return openTabOn(items && storageStandIn(items, refusing), mark, clock || function () { return ++now; }, entry, hash);
+}
+// The same over a storage of the test's own.
+function openTabOn(storage, mark, clock, entry, hash) {
+  const machine = sheetTab.openTab({ storage: storage, mark: mark || 'a', clock: clock, starting: STARTING });
   const tab = { machine: machine, drawing: null, effects: [] };
   send(tab, 'loaded', { entry: entry === undefined ? null : entry, hash: hash || '' });
   return tab;
@@ -235,10 +238,7 @@ test('links pasted from a chat: every sheet and party added once, and one messag
   // With the module ready, each sheet comes with its results at once, written once.
   const items = new Map();
   let writes = 0;
-  const ready = openTab(null);
-  ready.machine = sheetTab.openTab({ storage: storageStandIn(items, null, function () { writes++; }), mark: 'r',
-    clock: Date.now, starting: STARTING });
-  send(ready, 'loaded', { entry: null, hash: '' });
+  const ready = openTabOn(storageStandIn(items, null, function () { writes++; }), 'r', Date.now);
   send(ready, 'coreArrived', { resultsOf: fakeResults });
   writes = 0;
   send(ready, 'linksPasted', { text: transcript });

@@ -226,14 +226,10 @@ function resultsOf(fields) { return [String(fields.join('').length), fields[0]];
 // address (none for a new tab); the module comes at once, unless it is slow in
 // this world, where it comes at a step of its own.
 function visit(device, tab) {
-  tab.visits++;
+  const here = beginVisit(tab);
   tab.touched = true;
-  trace(' visit ' + tab.name);
-  tab.pending = [];
-  tab.frozen = false;
   tab.timers = [];
   tab.moduleReady = null;
-  const here = tab.entries[tab.at];
   const window = windowOf(tab.name);
   tab.window = window;
   window.history.replaceState(here.entry === null ? null : structuredClone(here.entry), '', ADDRESS + here.fragment);
@@ -252,14 +248,19 @@ function visit(device, tab) {
   noteNewSheets(device, tab);
   readAddress(tab);
 }
+// What every visit of a tab begins with: nothing heard yet, shown; its history entry.
+function beginVisit(tab) {
+  tab.visits++;
+  trace(' visit ' + tab.name);
+  tab.pending = [];
+  tab.frozen = false;
+  return tab.entries[tab.at];
+}
 // The tab's sheets as a load starts them, without the page: the checks' own
 // tabs at the end, which read what the storage and the history entries hold.
 function visitWithoutPage(device, tab) {
-  tab.visits++;
-  tab.pending = [];
-  tab.frozen = false;
+  const here = beginVisit(tab);
   tab.window = null;
-  const here = tab.entries[tab.at];
   const sheetTab = device.modules.sheetTab;
   act(device, tab, function () {
     tab.machine = sheetTab.openTab({ storage: device.storage, mark: tab.name + '.' + tab.visits, clock: clockOf(device, tab),
