@@ -437,7 +437,7 @@ function takeOlderReleaseKey(store, pair) {
   const id = pair[1];
   const text = store.storage.getItem(pair[0]);
   const taken = store.notesWaiting.has(TAKEN + id) ? store.notesWaiting.get(TAKEN + id) : store.storage.getItem(TAKEN + id);
-  if (text === null || text === taken) return;
+  if (text === null) return;
   // Another tab may have made the sheet already, and not yet said so.
   mergeStored(store, id);
   const write = olderReleaseWrite(text, taken, store.sheets[id]);
